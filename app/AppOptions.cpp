@@ -1,0 +1,24 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace wf::app {
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+    CLI::App cli{"webfling: throw puppets with a web"};
+    AppOptions o;
+    cli.add_flag("--headless", o.headless, "Run without a window or sound (tests, CI, autoplay)");
+    cli.add_option("--frames", o.frames, "Frames to run, then exit (0: until quit)")->check(CLI::Range(0, 1000000000));
+    cli.add_option("--dt", o.dt, "Fixed frame time in seconds for headless runs")->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--prefs-dir", o.prefsDir, "Folder of the preference file (default: the user's data folder)");
+    cli.add_option("--assets", o.assetsDir, "An extra asset folder searched before the built-in one")
+        ->check(CLI::ExistingDirectory);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, cli.exit(e)};
+    }
+    return {o, 0};
+}
+
+} // namespace wf::app

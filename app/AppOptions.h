@@ -1,0 +1,26 @@
+#pragma once
+// What the command line asks of a run. Parsing reports bad values with the
+// option's name and leaves the run to the caller, so main decides the exit code.
+#include <optional>
+#include <string>
+
+namespace wf::app {
+
+struct AppOptions {
+    bool headless = false;
+    // Frames to run; 0 runs until quit.
+    int frames = 0;
+    // Fixed frame time in seconds for headless runs.
+    float dt = 1.0f / 60;
+    std::string prefsDir;
+    std::string assetsDir;
+};
+
+struct ParseResult {
+    std::optional<AppOptions> options; // empty: exit with `exitCode`
+    int exitCode = 0;
+};
+
+ParseResult ParseCommandLine(int argc, char** argv);
+
+} // namespace wf::app

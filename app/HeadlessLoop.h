@@ -1,0 +1,10 @@
+#pragma once
+// Runs the frame loop with a fixed frame time and no window or sound.
+#include "app/AppOptions.h"
+
+namespace wf::app {
+
+// Returns the process exit code.
+int RunHeadless(const AppOptions& options);
+
+} // namespace wf::app

@@ -1,0 +1,17 @@
+// webfling: the game's executable. Window mode plays with the mouse as touch;
+// --headless runs the same game with no window or sound.
+#include <cstdio>
+
+#include "app/AppOptions.h"
+#include "app/HeadlessLoop.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+int main(int argc, char** argv) {
+    const wf::app::ParseResult parsed = wf::app::ParseCommandLine(argc, argv);
+    if (!parsed.options) return parsed.exitCode;
+    const wf::app::AppOptions& options = *parsed.options;
+    if (!options.prefsDir.empty()) wf::PlayerPrefs::SetDirectory(options.prefsDir);
+
+    if (!options.headless) std::puts("webfling: the window is not built yet; running headless");
+    return wf::app::RunHeadless(options);
+}

@@ -1,0 +1,55 @@
+# Shared settings for every target of ours: strict warnings as errors (our code
+# only; system headers come in through SYSTEM include paths) and the sanitizers
+# of the dev preset.
+function(webfling_settings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  if(WEBFLING_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# webfling_module(NAME SOURCES... DEPS ...): one engine or game module, one library.
+function(webfling_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  webfling_settings(${name})
+endfunction()
+
+# webfling_test(NAME SOURCES... DEPS ...): a GoogleTest program registered with CTest.
+function(webfling_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE WEBFLING_ASSET_ROOT="${WEBFLING_ASSET_ROOT}"
+    WEBFLING_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  webfling_settings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+endfunction()
+
+# webfling_bench(NAME SOURCES... DEPS ...): a Google Benchmark program.
+function(webfling_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE WEBFLING_ASSET_ROOT="${WEBFLING_ASSET_ROOT}")
+  webfling_settings(${name})
+endfunction()
+
+# Adds each listed subdirectory that exists, so modules join the build as they land.
+# WEBFLING_SKIP (a list of folder names) leaves some out, for a work-in-progress
+# build of one part of the tree.
+set(WEBFLING_SKIP "" CACHE STRING "Folders to leave out of the build")
+function(webfling_add_existing)
+  foreach(dir ${ARGN})
+    get_filename_component(leaf ${dir} NAME)
+    if(leaf IN_LIST WEBFLING_SKIP)
+      continue()
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

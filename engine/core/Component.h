@@ -1,0 +1,90 @@
+#pragma once
+// A unit of behaviour on a game object. The engine calls the lifecycle hooks in
+// the frame order of the design (Awake when created, OnEnable, Start before
+// the first Update, FixedUpdate / Update / LateUpdate while active and enabled,
+// OnDisable, OnDestroy). A component reaches others through interfaces on the
+// objects it touches, designer-set references, a manager's Instance or the
+// event bus.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace wf {
+
+class GameObject;
+class Transform;
+class Collision; // defined by the physics module
+class Collider;  // defined by the physics module
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+
+    bool IsEnabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    // Delayed calls of this component's own operation, by its registered name,
+    // in game time (slowed by the time scale). A repeatRate above 0 repeats.
+    void Invoke(std::string_view method, float delaySeconds);
+    void InvokeRepeating(std::string_view method, float delaySeconds, float repeatRate);
+    void CancelInvoke(std::string_view method);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+
+    // Routines run until they finish, are stopped, their component is
+    // destroyed or its object is deactivated.
+    RoutineHandle StartRoutine(Routine routine, std::string_view name = {});
+    void StopRoutine(RoutineHandle handle);
+    void StopRoutine(std::string_view name);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // Lifecycle hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnAnimatorIK(int /*layer*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    bool HasAwoken() const { return _awoken; }
+    bool HasStarted() const { return _started; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _started = false;
+    bool _startQueued = false;
+    // OnEnable has been called without its matching OnDisable.
+    bool _live = false;
+    bool _destroyed = false;
+    // Position in the engine's component table.
+    size_t _slot = 0;
+};
+
+// Unity-style alias: every component here can be enabled and disabled.
+using Behaviour = Component;
+
+} // namespace wf

@@ -1,0 +1,177 @@
+#pragma once
+// The frame loop and the owner of every game object. One engine is current at
+// a time (tests make a fresh one each). A frame runs, on one thread:
+//   input (systems' frame start) -> scene activation -> fixed steps (each:
+//   FixedUpdate, systems' fixed step: physics and its callbacks) -> Update ->
+//   delayed calls by name, routines -> tweens -> animation and IK ->
+//   LateUpdate -> render -> end-of-frame routines -> destruction.
+// Modules above core (physics, tweens, animation, render, input) join the
+// loop as EngineSystems.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/InvokeScheduler.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+namespace wf {
+
+class GameObject;
+class Component;
+class Object;
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnFrameStart() {}
+    // After every component's FixedUpdate of this step.
+    virtual void OnFixedStep(float /*fixedDeltaTime*/) {}
+    virtual void OnTweens() {}
+    virtual void OnAnimation() {}
+    virtual void OnRender() {}
+    virtual void OnFrameEnd() {}
+};
+
+struct ApplicationState {
+    int targetFrameRate = -1;
+    int sleepTimeout = SleepTimeout::SystemSetting;
+    NetworkReachability reachability = NetworkReachability::NotReachable;
+    bool focused = true;
+    bool paused = false;
+    std::function<bool(const std::string&)> urlOpener;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    // One whole frame; realDeltaSeconds is the real time since the last frame.
+    void Tick(float realDeltaSeconds);
+
+    TimeState& GetTime() { return _time; }
+    const TimeState& GetTime() const { return _time; }
+    SceneManager& GetScenes() { return *_scenes; }
+    RoutineScheduler& GetRoutines() { return _routines; }
+    InvokeScheduler& GetInvokes() { return _invokes; }
+    ApplicationState& GetApplication() { return _app; }
+
+    // Systems run in the order added, within each phase. Not owned.
+    void AddSystem(EngineSystem& system);
+    void RemoveSystem(EngineSystem& system);
+    // The engine's one instance of a module's system (tween manager, physics
+    // world, ...), made and added on first use, freed with the engine. T is
+    // built from Engine& when it can be, else by default.
+    template <class T> T& GetSystem() {
+        for (auto& s : _ownedSystems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        std::unique_ptr<T> made;
+        if constexpr (std::is_constructible_v<T, Engine&>) made = std::make_unique<T>(*this);
+        else made = std::make_unique<T>();
+        T& ref = *made;
+        _ownedSystems.push_back(std::move(made));
+        AddSystem(ref);
+        return ref;
+    }
+    template <class T> T* FindSystem() const {
+        for (auto& s : _ownedSystems)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    GameObject& CreateObject(std::string name, Scene* scene = nullptr);
+    // Destroys at the end of this frame (or after `delaySeconds` of game time),
+    // children and components included.
+    void Destroy(GameObject& object, float delaySeconds = 0);
+    void Destroy(Component& component, float delaySeconds = 0);
+    // At once, with OnDisable and OnDestroy. Only outside component callbacks
+    // of the same objects (scene switches, failed loads, shutdown).
+    void DestroyNow(GameObject& object);
+    void DontDestroyOnLoad(GameObject& object);
+    // Destroys (now) every root object of the scene.
+    void DestroySceneObjects(Scene& scene);
+
+    // Objects created between BeginBuild and CommitBuild get no lifecycle
+    // calls until the commit, so references between them can be wired first.
+    // AbortBuild destroys them silently. Builds nest.
+    void BeginBuild();
+    void CommitBuild();
+    void AbortBuild();
+    bool IsBuilding() const { return !_buildStack.empty(); }
+
+    void SetFocus(bool focused);
+    void SetPaused(bool paused);
+
+    size_t ObjectCount() const { return _objects.size(); }
+    const std::vector<std::unique_ptr<GameObject>>& GetObjects() const { return _objects; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& component);
+    void QueueStart(Component& component);
+    void RunPendingStarts();
+    void RunFixedSteps();
+    void ProcessDestroys();
+    void FreeObjectTree(GameObject& root);
+    void FreeComponent(Component& component);
+    void Compact();
+    template <class F> void ForEachLiveStarted(F&& f);
+
+    static void CallAwake(Component& c);
+    static void CallEnable(Component& c);
+    static void CallDisable(Component& c);
+
+    Engine* _previous = nullptr;
+    TimeState _time;
+    std::unique_ptr<SceneManager> _scenes;
+    RoutineScheduler _routines{_time};
+    InvokeScheduler _invokes;
+    ApplicationState _app;
+    std::vector<EngineSystem*> _systems;
+    std::vector<std::unique_ptr<EngineSystem>> _ownedSystems;
+
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<Component*> _components; // every attached component, null once freed
+    std::vector<Ref<Component>> _startQueue;
+
+    struct PendingDestroy {
+        Ref<Object> target;
+        double due; // game time; 0 = end of this frame
+    };
+    std::vector<PendingDestroy> _destroyQueue;
+    std::vector<std::vector<GameObject*>> _buildStack;
+    bool _componentsDirty = false;
+};
+
+// Shorthands on the current engine.
+void Destroy(GameObject& object, float delaySeconds = 0);
+void Destroy(Component& component, float delaySeconds = 0);
+void DontDestroyOnLoad(GameObject& object);
+
+// Opens a build on the current engine; commits unless aborted or Commit()ed.
+class ObjectBuildScope {
+public:
+    ObjectBuildScope();
+    ~ObjectBuildScope();
+    ObjectBuildScope(const ObjectBuildScope&) = delete;
+    ObjectBuildScope& operator=(const ObjectBuildScope&) = delete;
+    void Commit();
+    void Abort();
+
+private:
+    bool _open = true;
+};
+
+} // namespace wf

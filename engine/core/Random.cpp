@@ -1,0 +1,52 @@
+#include "engine/core/Random.h"
+
+#include <cmath>
+#include <random>
+
+namespace wf {
+namespace {
+
+std::mt19937& Engine() {
+    static std::mt19937 engine(12345u);
+    return engine;
+}
+
+} // namespace
+
+void Random::InitState(uint32_t seed) { Engine().seed(seed); }
+
+float Random::Value() { return std::uniform_real_distribution<float>(0.0f, std::nextafter(1.0f, 2.0f))(Engine()); }
+
+float Random::Range(float min, float max) {
+    if (max < min) std::swap(min, max);
+    return min + (max - min) * Value();
+}
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    return std::uniform_int_distribution<int>(min, max - 1)(Engine());
+}
+
+Vec3 Random::InsideUnitSphere() {
+    for (;;) {
+        Vec3 v{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (glm::dot(v, v) <= 1.0f) return v;
+    }
+}
+
+Vec3 Random::OnUnitSphere() {
+    for (;;) {
+        Vec3 v = InsideUnitSphere();
+        const float len = glm::length(v);
+        if (len > 1e-3f) return v / len;
+    }
+}
+
+Vec2 Random::InsideUnitCircle() {
+    for (;;) {
+        Vec2 v{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (glm::dot(v, v) <= 1.0f) return v;
+    }
+}
+
+} // namespace wf

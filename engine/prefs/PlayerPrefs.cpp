@@ -1,0 +1,186 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace wf {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Facade {
+    std::mutex mutex;
+    std::optional<PrefsStore> store; // opened lazily
+    fs::path directoryOverride;
+    fs::path platformDefault;
+    PlayerPrefs::WriteObserver observer;
+    fs::path openDirectory; // the folder of the open store
+};
+
+using Written = std::vector<std::pair<std::string, std::string>>;
+
+// Never destroyed, so a call from another static's destructor still finds it.
+Facade& TheFacade() {
+    static Facade* facade = new Facade;
+    return *facade;
+}
+
+const char* NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+fs::path ResolveDirectory(const Facade& f) {
+    if (!f.directoryOverride.empty()) return f.directoryOverride;
+    if (const char* env = NonEmptyEnv(PlayerPrefs::DirectoryEnvVar)) return env;
+    if (!f.platformDefault.empty()) return f.platformDefault;
+    return PlayerPrefs::DefaultDirectory();
+}
+
+PrefsStore& Store(Facade& f) {
+    if (!f.store) {
+        f.openDirectory = ResolveDirectory(f);
+        f.store.emplace(PrefsStore::OpenDirectory(f.openDirectory));
+    }
+    return *f.store;
+}
+
+// Runs a change under the lock, then tells the observer outside it, so an
+// observer may call back into PlayerPrefs.
+template <class Change>
+void Write(Change change) {
+    Facade& f = TheFacade();
+    Written written;
+    PlayerPrefs::WriteObserver observer;
+    {
+        std::lock_guard lock(f.mutex);
+        change(Store(f), written);
+        if (!written.empty()) observer = f.observer;
+    }
+    if (observer)
+        for (const auto& [key, valueText] : written) observer(key, valueText);
+}
+
+// SDL gives up when HOME is unset; the password database is a cheap second chance.
+std::string HomeFromPasswordDatabase() {
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+} // namespace
+
+fs::path PlayerPrefs::DefaultDirectory() {
+    fs::path base;
+    if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME")) {
+        base = xdg;
+    } else if (const char* home = NonEmptyEnv("HOME")) {
+        base = fs::path(home) / ".local" / "share";
+    } else if (std::string passwdHome = HomeFromPasswordDatabase(); !passwdHome.empty()) {
+        base = fs::path(passwdHome) / ".local" / "share";
+    } else {
+        Log::Error("prefs: neither XDG_DATA_HOME nor HOME is set; keeping preferences in the current folder");
+        base = ".";
+    }
+    return base / Organisation / Application;
+}
+
+fs::path PlayerPrefs::Directory() {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    return f.store ? f.openDirectory : ResolveDirectory(f);
+}
+
+fs::path PlayerPrefs::FilePath() { return Directory() / PrefsStore::FileName; }
+
+void PlayerPrefs::SetDirectory(const fs::path& directory) {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    f.directoryOverride = directory;
+    f.store.reset();
+}
+
+void PlayerPrefs::SetPlatformDefaultDirectory(const fs::path& directory) {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    f.platformDefault = directory;
+    f.store.reset();
+}
+
+void PlayerPrefs::Reopen() {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    f.store.reset();
+}
+
+void PlayerPrefs::SetWriteObserver(WriteObserver observer) {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    f.observer = std::move(observer);
+}
+
+bool PlayerPrefs::IsSaved() {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    return Store(f).IsSaved();
+}
+
+std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    return Store(f).GetInt(key, defaultValue);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    return Store(f).GetString(key, defaultValue);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    return Store(f).HasKey(key);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+    Write([&](PrefsStore& store, Written& written) {
+        store.SetInt(key, value);
+        written.emplace_back(std::string(key), PrefsStore::ValueText(value));
+    });
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Write([&](PrefsStore& store, Written& written) {
+        store.SetString(key, value);
+        written.emplace_back(std::string(key), PrefsStore::ValueText(value));
+    });
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Write([&](PrefsStore& store, Written& written) {
+        store.DeleteKey(key);
+        written.emplace_back(std::string(key), "null");
+    });
+}
+
+void PlayerPrefs::DeleteAll() {
+    Write([&](PrefsStore& store, Written& written) {
+        for (std::string& key : store.Keys()) written.emplace_back(std::move(key), "null");
+        store.DeleteAll();
+    });
+}
+
+} // namespace wf

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "tests/engine/core/Recorder.h"
+
+namespace wf {
+namespace {
+
+using test::Journal;
+using test::Recorder;
+
+constexpr float Frame = 1.0f / 60;
+
+TEST(Lifecycle, FrameOrderFromCreationToDestruction) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    GameObject& a = GameObject::Create("A");
+    a.AddComponent<Recorder>(j);
+    EXPECT_EQ(j.Joined(), "A.Awake A.OnEnable");
+    j.Clear();
+
+    // 0.02 s frames: exactly one fixed step each.
+    engine.Tick(0.02f);
+    EXPECT_EQ(j.Joined(), "A.Start A.FixedUpdate A.Update A.LateUpdate");
+    j.Clear();
+
+    Destroy(a);
+    EXPECT_TRUE(j.lines.empty()) << "destruction waits for the end of the frame";
+    engine.Tick(0.02f);
+    EXPECT_EQ(j.Joined(), "A.FixedUpdate A.Update A.LateUpdate A.OnDisable A.OnDestroy");
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+TEST(Lifecycle, DestroyTakesChildrenAndDisablesAllBeforeAnyDestroy) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    GameObject& parent = GameObject::Create("P");
+    GameObject& child = GameObject::Create("C", &parent.GetTransform());
+    parent.AddComponent<Recorder>(j).recordPerFrame = false;
+    child.AddComponent<Recorder>(j).recordPerFrame = false;
+    Ref<GameObject> childRef(&child);
+    engine.Tick(Frame);
+    j.Clear();
+
+    Destroy(parent);
+    engine.Tick(Frame);
+    EXPECT_EQ(j.Joined(), "P.OnDisable C.OnDisable P.OnDestroy C.OnDestroy");
+    EXPECT_FALSE(childRef) << "a reference to a destroyed child reads as empty";
+}
+
+TEST(Lifecycle, InactiveObjectsWaitForActivation) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    GameObject& parent = GameObject::Create("P");
+    parent.SetActive(false);
+    GameObject& child = GameObject::Create("C", &parent.GetTransform());
+    child.AddComponent<Recorder>(j);
+    EXPECT_FALSE(child.IsActiveInHierarchy());
+    engine.Tick(Frame);
+    EXPECT_TRUE(j.lines.empty());
+
+    parent.SetActive(true);
+    EXPECT_EQ(j.Joined(), "C.Awake C.OnEnable");
+    j.Clear();
+    engine.Tick(Frame);
+    EXPECT_EQ(j.lines.front(), "C.Start");
+
+    j.Clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(j.Joined(), "C.OnDisable C.OnEnable") << "Awake and Start run once only";
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    GameObject& a = GameObject::Create("A");
+    auto& r = a.AddComponent<Recorder>(j);
+    r.SetEnabled(false);
+    engine.Tick(Frame);
+    EXPECT_EQ(j.Joined(), "A.Awake A.OnEnable A.OnDisable");
+    j.Clear();
+    r.SetEnabled(true);
+    r.recordPerFrame = false;
+    engine.Tick(Frame);
+    EXPECT_EQ(j.Joined(), "A.OnEnable A.Start");
+}
+
+// Adds a Recorder to its object from Update once.
+class Spawner : public Component {
+public:
+    explicit Spawner(Journal& j) : _j(j) {}
+    void Update() override {
+        if (_done) return;
+        _done = true;
+        GameObject::Create("New").AddComponent<Recorder>(_j);
+    }
+
+private:
+    Journal& _j;
+    bool _done = false;
+};
+
+TEST(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    GameObject::Create("S").AddComponent<Spawner>(j);
+    engine.Tick(0.02f);
+    EXPECT_EQ(j.Joined(), "New.Awake New.OnEnable") << "no Update in the frame it was made";
+    j.Clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(j.Joined(), "New.Start New.FixedUpdate New.Update New.LateUpdate");
+}
+
+TEST(Lifecycle, BuildScopeDefersAwakeAndAbortLeavesNothing) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    {
+        ObjectBuildScope build;
+        GameObject& a = GameObject::Create("A");
+        a.AddComponent<Recorder>(j);
+        GameObject::Create("B", &a.GetTransform()).AddComponent<Recorder>(j);
+        EXPECT_TRUE(j.lines.empty());
+    }
+    EXPECT_EQ(j.Joined(), "A.Awake A.OnEnable B.Awake B.OnEnable");
+    j.Clear();
+
+    const size_t before = engine.ObjectCount();
+    {
+        ObjectBuildScope build;
+        GameObject& c = GameObject::Create("C");
+        c.AddComponent<Recorder>(j);
+        GameObject::Create("D", &c.GetTransform());
+        build.Abort();
+    }
+    EXPECT_EQ(engine.ObjectCount(), before);
+    EXPECT_TRUE(j.lines.empty()) << "an aborted build never ran any lifecycle call";
+}
+
+TEST(Lifecycle, DelayedDestroyUsesGameTime) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    GameObject& a = GameObject::Create("A");
+    a.AddComponent<Recorder>(j).recordPerFrame = false;
+    Destroy(a, 1.0f);
+    Time::SetTimeScale(0.5f);
+    for (int i = 0; i < 100; ++i) engine.Tick(0.019f); // 0.95 s of game time
+    EXPECT_EQ(engine.ObjectCount(), 1u);
+    for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledTime) {
+    Engine engine;
+    struct Counter : Component {
+        int fixed = 0, frames = 0;
+        void FixedUpdate() override { ++fixed; }
+        void Update() override { ++frames; }
+    };
+    auto& c = GameObject::Create("A").AddComponent<Counter>();
+    for (int i = 0; i < 90; ++i) engine.Tick(1.0f / 90);
+    EXPECT_EQ(c.frames, 90);
+    EXPECT_NEAR(c.fixed, 50, 1);
+    Time::SetTimeScale(0.25f);
+    c.fixed = 0;
+    for (int i = 0; i < 90; ++i) engine.Tick(1.0f / 90);
+    EXPECT_NEAR(c.fixed, 12, 1);
+    Time::SetTimeScale(0);
+    c.fixed = 0;
+    for (int i = 0; i < 30; ++i) engine.Tick(1.0f / 30);
+    EXPECT_EQ(c.fixed, 0);
+    EXPECT_NEAR(Time::UnscaledTime(), 3.0, 1e-4);
+}
+
+TEST(Lifecycle, MaximumDeltaClampsGameTimeOnly) {
+    Engine engine;
+    engine.Tick(2.0f);
+    EXPECT_NEAR(Time::DeltaTime(), 1.0f / 3, 1e-6);
+    EXPECT_NEAR(Time::UnscaledDeltaTime(), 2.0f, 1e-6);
+}
+
+struct IGreeter {
+    virtual ~IGreeter() = default;
+    virtual std::string Greet() = 0;
+};
+struct Hello : Component, IGreeter {
+    std::string Greet() override { return "hello"; }
+};
+struct Plain : Component {};
+
+TEST(Lifecycle, GetComponentFindsTypesAndInterfaces) {
+    Engine engine;
+    GameObject& root = GameObject::Create("Root");
+    GameObject& mid = GameObject::Create("Mid", &root.GetTransform());
+    GameObject& leaf = GameObject::Create("Leaf", &mid.GetTransform());
+    root.AddComponent<Plain>();
+    auto& hello = leaf.AddComponent<Hello>();
+
+    EXPECT_EQ(leaf.GetComponent<IGreeter>(), &hello);
+    EXPECT_EQ(root.GetComponent<IGreeter>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<IGreeter>(), &hello);
+    EXPECT_NE(leaf.GetComponentInParent<Plain>(), nullptr);
+    mid.SetActive(false);
+    EXPECT_EQ(root.GetComponentInChildren<IGreeter>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<IGreeter>(true), &hello);
+
+    Ref<IGreeter> ref(&hello);
+    EXPECT_EQ(ref->Greet(), "hello");
+    Destroy(hello);
+    engine.Tick(Frame);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(leaf.GetComponent<IGreeter>(), nullptr);
+}
+
+TEST(Lifecycle, FindWithTagSeesOnlyActiveObjects) {
+    Engine engine;
+    GameObject& cam = GameObject::Create("Camera");
+    cam.SetTag("MainCamera");
+    EXPECT_EQ(GameObject::FindWithTag("MainCamera"), &cam);
+    cam.SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("MainCamera"), nullptr);
+}
+
+TEST(Lifecycle, EngineShutdownDisablesThenDestroysEverything) {
+    Journal j;
+    {
+        Engine engine;
+        GameObject::Create("A").AddComponent<Recorder>(j).recordPerFrame = false;
+        GameObject::Create("B").AddComponent<Recorder>(j).recordPerFrame = false;
+        j.Clear();
+    }
+    EXPECT_EQ(j.Joined(), "A.OnDisable B.OnDisable A.OnDestroy B.OnDestroy");
+}
+
+} // namespace
+} // namespace wf
