@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/core/GameEvents.h"
+
+namespace wf {
+namespace {
+
+// Subscribes the way every game component does: listen when enabled,
+// remove an equal listener when disabled.
+struct StateListener : Component {
+    std::vector<GameState> heard;
+    GameEvents::Event<GameState>* alsoRemove = nullptr;
+    StateListener* removeOther = nullptr;
+    void OnEnable() override { GameEvents::GameStateChanged.Listen({this, &StateListener::OnState}); }
+    void OnDisable() override { GameEvents::GameStateChanged.Remove({this, &StateListener::OnState}); }
+    void OnState(GameState s) {
+        heard.push_back(s);
+        if (removeOther) GameEvents::GameStateChanged.Remove({removeOther, &StateListener::OnState});
+    }
+    void Other(GameState) {}
+};
+
+struct BusFixture : ::testing::Test {
+    Engine engine;
+    ~BusFixture() override {
+        // The bus outlives tests; nothing registered here may leak into the next.
+        EXPECT_EQ(GameEvents::GameStateChanged.ListenerCount(), 0u);
+    }
+};
+
+TEST_F(BusFixture, DoubleRegistrationCallsTwiceAndOneRemoveTakesBoth) {
+    auto& l = GameObject::Create().AddComponent<StateListener>();
+    GameEvents::GameStateChanged.Listen({&l, &StateListener::OnState}); // a second time
+    GameEvents::GameStateChanged.Send(GameState::LevelDone);
+    EXPECT_EQ(l.heard.size(), 2u);
+    GameEvents::GameStateChanged.Remove({&l, &StateListener::OnState});
+    GameEvents::GameStateChanged.Send(GameState::LevelDone);
+    EXPECT_EQ(l.heard.size(), 2u);
+    // A different member function of the same receiver is a different listener.
+    GameEvents::GameStateChanged.Listen({&l, &StateListener::Other});
+    GameEvents::GameStateChanged.Remove({&l, &StateListener::OnState});
+    EXPECT_EQ(GameEvents::GameStateChanged.ListenerCount(), 1u);
+    GameEvents::GameStateChanged.Remove({&l, &StateListener::Other});
+    l.SetEnabled(false); // removing what is not registered does nothing
+}
+
+TEST_F(BusFixture, RemovalDuringASendDoesNotChangeThatSend) {
+    auto& first = GameObject::Create("first").AddComponent<StateListener>();
+    auto& second = GameObject::Create("second").AddComponent<StateListener>();
+    first.removeOther = &second;
+    GameEvents::GameStateChanged.Send(GameState::LevelStart);
+    EXPECT_EQ(second.heard.size(), 1u) << "registered when the send began";
+    GameEvents::GameStateChanged.Send(GameState::LevelStart);
+    EXPECT_EQ(second.heard.size(), 1u) << "removed from the next send on";
+    EXPECT_EQ(first.heard.size(), 2u);
+    first.SetEnabled(false);
+}
+
+TEST_F(BusFixture, ReEnabledComponentHearsEachSendOnce) {
+    auto& l = GameObject::Create().AddComponent<StateListener>();
+    l.SetEnabled(false);
+    l.SetEnabled(true);
+    l.GetGameObject().SetActive(false);
+    l.GetGameObject().SetActive(true);
+    GameEvents::GameStateChanged.Send(GameState::LevelComplete);
+    EXPECT_EQ(l.heard, std::vector<GameState>{GameState::LevelComplete});
+    Destroy(l.GetGameObject()); // destruction disables first
+    engine.Tick(0.02f);
+}
+
+TEST_F(BusFixture, ADestroyedReceiverIsSkippedUntilRemoved) {
+    struct Careless : Component {
+        int calls = 0;
+        void On() { ++calls; }
+    };
+    auto& c = GameObject::Create().AddComponent<Careless>();
+    GameEvents::KilledAllPuppet.Listen({&c, &Careless::On});
+    Destroy(c.GetGameObject());
+    engine.Tick(0.02f);
+    GameEvents::KilledAllPuppet.Send(); // must not touch freed memory (ASan)
+    EXPECT_EQ(GameEvents::KilledAllPuppet.ListenerCount(), 1u);
+}
+
+TEST_F(BusFixture, TheObserverSeesEverySendWithReadableArguments) {
+    std::vector<std::string> seen;
+    GameEvents::SetSendObserver([&](std::string_view name, const std::string& args) {
+        seen.push_back(std::string(name) + "(" + args + ")");
+    });
+    GameObject& target = GameObject::Create("Head");
+    GameEvents::GameStateChanged.Send(GameState::LevelDone);
+    GameEvents::GrabATargetEvent.Send(true, &target.GetTransform());
+    GameEvents::OnEndTheInput.Send();
+    GameEvents::SetSendObserver(nullptr);
+    GameEvents::OnEndTheInput.Send();
+    EXPECT_EQ(seen, (std::vector<std::string>{"GameStateChanged(LevelDone)", "GrabATargetEvent(true, Head)",
+                                              "OnEndTheInput()"}));
+}
+
+TEST_F(BusFixture, ActionWrappersListenAndRemove) {
+    struct Holder : Component {
+        int calls = 0;
+        void On() { ++calls; }
+    };
+    auto& h = GameObject::Create().AddComponent<Holder>();
+    GameEvents::ActionNoArgs action(GameEvents::AdjustTheSettings, {&h, &Holder::On});
+    action.SetEnabled(true);
+    GameEvents::AdjustTheSettings.Send();
+    action.Enable(false);
+    GameEvents::AdjustTheSettings.Send();
+    EXPECT_EQ(h.calls, 1);
+}
+
+} // namespace
+} // namespace wf
