@@ -1,0 +1,40 @@
+#include "services/monetisation/ThirdPartyInitializationManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace wf {
+
+void ThirdPartyInitializationManager::Awake() { DontDestroyOnLoad(GetGameObject()); }
+
+Task<void> ThirdPartyInitializationManager::Initialize() {
+    std::vector<Task<void>> operations;
+    std::vector<Ref<BaseThirdPartyManager>> started;
+    for (size_t i = 0; i < _thirdPartyTasks.size(); ++i) {
+        BaseThirdPartyManager* manager = _thirdPartyTasks[i].Get();
+        if (!manager) {
+            Log::Warning(GetGameObject().GetName(), ": ThirdPartyInitializationManager: _thirdPartyTasks[", i,
+                         "] is missing; starting the others");
+            continue;
+        }
+        // Runs up to the manager's first wait before the next one starts.
+        operations.push_back(manager->Initialize());
+        started.emplace_back(manager);
+    }
+    if (startupTimeoutSeconds > 0 && !started.empty()) StartRoutine(Watchdog(started), "Watchdog");
+    co_await WhenAll(std::move(operations));
+}
+
+Routine ThirdPartyInitializationManager::Watchdog(std::vector<Ref<BaseThirdPartyManager>> started) {
+    co_await WaitForSecondsRealtime{startupTimeoutSeconds};
+    for (auto& ref : started) {
+        BaseThirdPartyManager* manager = ref.Get();
+        if (!manager || manager->IsComplete()) continue;
+        Log::Warning("Start-up: ", manager->GetGameObject().GetName(), " did not report its service up within ",
+                     startupTimeoutSeconds, " s; counting it as started");
+        manager->CountAsStarted();
+    }
+}
+
+} // namespace wf

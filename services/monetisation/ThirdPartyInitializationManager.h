@@ -1,0 +1,32 @@
+#pragma once
+// Starts every outside-service manager, in list order within one frame, and
+// completes when the last has reported its service up. A manager that never
+// reports (consent ended without starting the ad networks, a dependency
+// missing, the network lost mid-way) is counted as started after
+// startupTimeoutSeconds of real time, with a warning naming it, so the game
+// always opens.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Task.h"
+#include "services/monetisation/BaseThirdPartyManager.h"
+
+namespace wf {
+
+class ThirdPartyInitializationManager : public Component {
+public:
+    // Designer-set: the managers to start, in start order.
+    std::vector<Ref<BaseThirdPartyManager>> _thirdPartyTasks;
+    // Designer-set: seconds of real time before a silent manager counts as
+    // started; 0 waits for ever.
+    float startupTimeoutSeconds = 10.0f;
+
+    void Awake() override;
+    Task<void> Initialize();
+
+private:
+    Routine Watchdog(std::vector<Ref<BaseThirdPartyManager>> started);
+};
+
+} // namespace wf
