@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsData.h"
