@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "app/Startup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
@@ -16,11 +17,12 @@ void OnSignal(int) { gQuit = true; }
 
 } // namespace
 
-int RunHeadless(const AppOptions& options) {
+int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInAssets) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
     Engine engine;
+    if (!StartUp(engine, options, builtInAssets)) return 1;
     int frame = 0;
     while (!gQuit && (options.frames == 0 || frame < options.frames)) {
         engine.Tick(options.dt);

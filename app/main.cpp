@@ -4,14 +4,13 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
     const wf::app::ParseResult parsed = wf::app::ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const wf::app::AppOptions& options = *parsed.options;
-    if (!options.prefsDir.empty()) wf::PlayerPrefs::SetDirectory(options.prefsDir);
 
     if (!options.headless) std::puts("webfling: the window is not built yet; running headless");
-    return wf::app::RunHeadless(options);
+    return wf::app::RunHeadless(options, wf::app::FindBuiltInAssets(argc > 0 ? argv[0] : nullptr));
 }

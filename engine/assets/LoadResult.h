@@ -1,0 +1,56 @@
+#pragma once
+// What a load gives back instead of throwing through the frame loop: the
+// value, or every error found (each naming file, object path and field).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Assert.h"
+
+namespace wf {
+
+template <class T> class LoadResult {
+public:
+    static LoadResult Success(T value) {
+        LoadResult r;
+        r._value = std::move(value);
+        r._ok = true;
+        return r;
+    }
+    static LoadResult Failure(std::vector<std::string> errors) {
+        WF_ASSERT(!errors.empty(), "a failed load says why");
+        LoadResult r;
+        r._errors = std::move(errors);
+        return r;
+    }
+    static LoadResult Failure(std::string error) { return Failure(std::vector<std::string>{std::move(error)}); }
+
+    explicit operator bool() const { return _ok; }
+    bool Ok() const { return _ok; }
+    const T& Value() const {
+        WF_ASSERT(_ok, "Value() of a failed load");
+        return _value;
+    }
+    T& Value() {
+        WF_ASSERT(_ok, "Value() of a failed load");
+        return _value;
+    }
+    const std::vector<std::string>& Errors() const { return _errors; }
+    // The errors, one a line.
+    std::string ErrorText() const {
+        std::string out;
+        for (const std::string& e : _errors) {
+            if (!out.empty()) out += '\n';
+            out += e;
+        }
+        return out;
+    }
+
+private:
+    LoadResult() = default;
+    T _value{};
+    std::vector<std::string> _errors;
+    bool _ok = false;
+};
+
+} // namespace wf

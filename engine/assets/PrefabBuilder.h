@@ -1,0 +1,36 @@
+#pragma once
+// Turns a Prefab (a prefab or scene file, or the copy of a live object) into
+// game objects. The whole tree, nested prefabs included, is built inside one
+// object build: every object, component, field and reference is set before
+// any Awake or OnEnable runs, and a build with any error is freed entirely,
+// so a failed load leaves nothing in the scene. Reading goes on after an
+// error so that one build reports every fault of the data. Game thread only.
+#include <vector>
+
+#include "engine/assets/LoadResult.h"
+#include "engine/core/Math.h"
+
+namespace wf {
+
+class GameObject;
+class Prefab;
+class Scene;
+class Transform;
+
+struct BuildOptions {
+    Transform* parent = nullptr; // roots go under it, keeping their local pose
+    bool placeInWorld = false;   // then the (single) root gets this world pose
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Scene* scene = nullptr;      // the scene of the roots; the active one by default
+    bool validateOnly = false;   // build and check, then free it all (the validator)
+};
+
+class PrefabBuilder {
+public:
+    // The root objects built (one for a prefab, the list of a scene's), or
+    // every error found, each also logged.
+    static LoadResult<std::vector<GameObject*>> Build(const Prefab& prefab, const BuildOptions& options = {});
+};
+
+} // namespace wf
