@@ -1,0 +1,49 @@
+#pragma once
+// The loading scene's conductor: loads "MainLevel" in the background with its
+// activation held back, fills the level catalogue from "LevelSequenceData0",
+// waits for the outside services to start, then lets the gameplay scene in.
+// The game always opens: a catalogue that cannot be read keeps the list
+// stored in the data asset, and a start-up that fails is logged and passed.
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Task.h"
+#include "engine/reflect/AssetRef.h"
+#include "game/levels/LevelData.h"
+
+namespace wf {
+
+class ThirdPartyInitializationManager;
+
+class LoadingManager : public Component {
+public:
+    static constexpr const char* GameplayScene = "MainLevel";
+    static constexpr const char* CatalogueName = "LevelSequenceData";
+
+    // Designer-set.
+    bool fetchFromJson = true;
+    AssetRef<LevelDataSo> levelsData;
+    int usingIndex = 0;
+    Ref<ThirdPartyInitializationManager> initializationManager;
+
+    void Start() override;
+
+    void LoadScene();
+    void LoadTheLevel();
+    void ActivateScene();
+
+    // The whole start: what Start runs. Exposed for tests.
+    Task<void> Run();
+    const std::shared_ptr<AsyncOperation>& GetSceneLoadingOperation() const { return _sceneLoadingOperation; }
+
+private:
+    // Parses the catalogue; false (logged, list untouched) when it is not one.
+    bool ReadCatalogue(const std::string& text, const std::string& file, LevelData& out) const;
+
+    std::shared_ptr<AsyncOperation> _sceneLoadingOperation;
+    Task<void> _run;
+};
+
+} // namespace wf
