@@ -1,0 +1,48 @@
+#pragma once
+// Turns SDL's events into the game's input and application state.
+// Implements: mouse motion and buttons (left 0, right 1, middle 2; SDL's
+// touch-synthesised mouse events are dropped, the finger events carry the
+// touch), finger down / motion / up with SDL's 64-bit finger ids mapped to
+// small reused ids, window focus gained / lost (Engine::SetFocus; losing focus
+// lifts every pointer), minimise / restore and the mobile background /
+// foreground events (Engine::SetPaused, which the app's loop obeys).
+// Does not implement: keyboard, wheel, pen, gamepads, multi-window.
+// SDL gives y from the top in window points; the game's screen is drawable
+// pixels from the bottom, so positions are scaled and flipped here.
+#include <cstdint>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace wf {
+
+class Engine;
+class InputSystem;
+
+class SdlInputTranslator {
+public:
+    SdlInputTranslator(InputSystem& input, Engine& engine, SDL_Window* window = nullptr);
+
+    // Window whose size maps mouse points to drawable pixels; without one,
+    // points are pixels and the screen is SetScreenSize's.
+    void SetWindow(SDL_Window* window) { _window = window; }
+    void SetScreenSize(int width, int height);
+
+    // True when the event was one of ours.
+    bool HandleEvent(const SDL_Event& event);
+
+private:
+    void ToScreen(float x, float y, bool normalised, float& sx, float& sy) const;
+    int FingerSlot(int64_t sdlFinger, bool create);
+    void FreeFinger(int64_t sdlFinger);
+
+    InputSystem& _input;
+    Engine& _engine;
+    SDL_Window* _window;
+    int _width = 540, _height = 960;
+    std::vector<int64_t> _fingers; // SDL's id of each of our finger ids
+    std::vector<bool> _used;       // whether that finger id is down now
+};
+
+} // namespace wf

@@ -1,0 +1,94 @@
+#include "engine/render/Image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Log.h"
+
+namespace wf {
+namespace {
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+} // namespace
+
+Image::Image(int width, int height, Color fill)
+    : _width(std::max(0, width)), _height(std::max(0, height)),
+      _pixels(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4) {
+    const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+    for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
+}
+
+Image Image::LoadPng(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        Log::Error("image \"", path, "\" could not be read: ", stbi_failure_reason());
+        return {};
+    }
+    Image image;
+    image._width = w;
+    image._height = h;
+    image._pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+Image Image::DecodePng(const uint8_t* bytes, size_t size, const std::string& what) {
+    int w = 0, h = 0, n = 0;
+    if (!bytes || size == 0 || size > 0x7fffffff) {
+        Log::Error("image \"", what, "\" is empty");
+        return {};
+    }
+    stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+    if (!data) {
+        Log::Error("image \"", what, "\" could not be decoded: ", stbi_failure_reason());
+        return {};
+    }
+    Image image;
+    image._width = w;
+    image._height = h;
+    image._pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+bool Image::SavePng(const std::string& path) const {
+    if (IsEmpty()) {
+        Log::Error("image for \"", path, "\" is empty; nothing written");
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), _width, _height, 4, _pixels.data(), _width * 4)) {
+        Log::Error("image \"", path, "\" could not be written");
+        return false;
+    }
+    return true;
+}
+
+Color Image::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Image::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+}
+
+Image Image::FromBottomUpRows(int width, int height, const uint8_t* rgba) {
+    Image image(width, height);
+    const size_t row = static_cast<size_t>(image._width) * 4;
+    for (int y = 0; y < image._height; ++y)
+        std::memcpy(&image._pixels[static_cast<size_t>(y) * row], rgba + static_cast<size_t>(image._height - 1 - y) * row, row);
+    return image;
+}
+
+} // namespace wf

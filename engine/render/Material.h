@@ -1,0 +1,52 @@
+#pragma once
+// How a surface looks: a colour, an optional texture with its offset and
+// scale, and how it blends. Renderers hold materials through shared_ptr: a
+// shared material tints every renderer that uses it, and a renderer's own
+// instance (Renderer::GetMaterial) changes that renderer only.
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Texture.h"
+
+namespace wf {
+
+enum class BlendMode {
+    Opaque,     // writes depth, drawn first
+    Transparent, // alpha blended, drawn after the opaque things, far to near
+    Additive     // glows; drawn with the transparent things
+};
+
+class Material {
+public:
+    Material() = default;
+    explicit Material(Color c, std::string n = "Material") : color(c), name(std::move(n)) {}
+
+    std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+
+    // Main texture offset and scale, in texture units (1 = one repeat).
+    Vec2 GetTextureOffset() const { return textureOffset; }
+    void SetTextureOffset(Vec2 offset) { textureOffset = offset; }
+    Vec2 GetTextureScale() const { return textureScale; }
+    void SetTextureScale(Vec2 scale) { textureScale = scale; }
+    Color GetColor() const { return color; }
+    void SetColor(Color c) { color = c; }
+    bool IsTransparent() const { return blendMode != BlendMode::Opaque; }
+
+    Color color = Color::White();      // multiplies the texture and the vertex colours
+    std::shared_ptr<Texture> mainTexture; // none: plain colour
+    Vec2 textureOffset{0, 0};
+    Vec2 textureScale{1, 1};
+    BlendMode blendMode = BlendMode::Opaque;
+    // Off for a material that must not take the mesh's painted colours
+    // (the dead look greys a puppet whole).
+    bool useVertexColors = true;
+    // Lit by the sun and ambient light; off for things that glow or are flat
+    // cut-outs. Lines, particles and sprites are never lit.
+    bool lit = true;
+    // Takes the scene fog.
+    bool fog = true;
+    std::string name = "Material";
+};
+
+} // namespace wf

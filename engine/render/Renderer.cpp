@@ -1,0 +1,103 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
+
+namespace wf {
+
+bool CameraView::Intersects(const Bounds& box) const {
+    const Vec3 c = box.GetCenter(), e = box.GetExtents();
+    for (const Vec4& p : planes) {
+        const Vec3 n(p);
+        const float r = e.x * std::abs(n.x) + e.y * std::abs(n.y) + e.z * std::abs(n.z);
+        if (glm::dot(n, c) + p.w + r < 0) return false;
+    }
+    return true;
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    _materials = std::move(materials);
+    _ownInstance.assign(_materials.size(), false);
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    if (_materials.empty()) {
+        _materials.push_back(std::move(material));
+        _ownInstance.push_back(false);
+        return;
+    }
+    _materials[0] = std::move(material);
+    _ownInstance[0] = false;
+}
+
+Material& Renderer::GetMaterial(int index) {
+    if (index < 0) index = 0;
+    const size_t i = static_cast<size_t>(index);
+    if (i >= _materials.size()) {
+        _materials.resize(i + 1);
+        _ownInstance.resize(i + 1, false);
+    }
+    if (!_ownInstance[i]) {
+        _materials[i] = _materials[i] ? _materials[i]->Clone() : std::make_shared<Material>(DefaultMaterial());
+        _ownInstance[i] = true;
+    }
+    return *_materials[i];
+}
+
+void Renderer::OnEnable() { Engine::Current().GetSystem<RenderSystem>().Register(*this); }
+
+void Renderer::OnDisable() {
+    if (auto* system = Engine::Current().FindSystem<RenderSystem>()) system->Unregister(*this);
+}
+
+void Renderer::PrepareForFrame(uint64_t frameIndex) {
+    if (_preparedFrame == frameIndex) return;
+    _preparedFrame = frameIndex;
+    Prepare();
+}
+
+const Material& Renderer::DefaultMaterial() {
+    static const Material material(Color(0.85f, 0.85f, 0.85f, 1), "Default");
+    return material;
+}
+
+const Material& Renderer::ResolveMaterial(int slot) const {
+    if (slot >= 0 && static_cast<size_t>(slot) < _materials.size() && _materials[static_cast<size_t>(slot)])
+        return *_materials[static_cast<size_t>(slot)];
+    return DefaultMaterial();
+}
+
+void Renderer::EmitMesh(const std::shared_ptr<const Mesh>& mesh, const Mat4& model, bool lit, const CameraView& view,
+                        std::vector<DrawItem>& out) const {
+    const int subMeshes = mesh->GetSubMeshCount();
+    if (subMeshes == 0) return;
+    const int slots = std::max(subMeshes, static_cast<int>(_materials.size()));
+    const Vec3 centre = Vec3(model * Vec4(mesh->GetBounds().GetCenter(), 1));
+    const float depth = glm::dot(centre - view.position, view.forward);
+    for (int slot = 0; slot < slots; ++slot) {
+        DrawItem item;
+        item.mesh = mesh;
+        item.subMesh = std::min(slot, subMeshes - 1);
+        item.material = ResolveMaterial(slot);
+        item.model = model;
+        item.renderer = this;
+        item.layer = GetGameObject().GetLayer();
+        item.lit = lit && item.material.lit;
+        item.viewDepth = depth;
+        out.push_back(std::move(item));
+    }
+}
+
+Bounds Renderer::TransformBounds(const Bounds& b, const Mat4& m) {
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+        const Vec3 w = Vec3(m * Vec4(corner, 1));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    return {lo, hi};
+}
+
+} // namespace wf
