@@ -13,11 +13,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--prefs-dir", o.prefsDir, "Folder of the preference file (default: the user's data folder)");
     cli.add_option("--assets", o.assetsDir, "An extra asset folder searched before the built-in one")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--screenshot", o.screenshot, "Save a PNG of the frame after --frames frames, then exit");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return {std::nullopt, cli.exit(e)};
     }
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
     return {o, 0};
 }
 

@@ -14,6 +14,9 @@ struct AppOptions {
     float dt = 1.0f / 60;
     std::string prefsDir;
     std::string assetsDir;
+    // PNG written after `frames` frames (offscreen when there is no display).
+    std::string screenshot;
+    bool fullscreen = false;
 };
 
 struct ParseResult {

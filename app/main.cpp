@@ -5,12 +5,17 @@
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
 #include "app/Startup.h"
+#include "app/WindowLoop.h"
 
 int main(int argc, char** argv) {
     const wf::app::ParseResult parsed = wf::app::ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     const wf::app::AppOptions& options = *parsed.options;
 
-    if (!options.headless) std::puts("webfling: the window is not built yet; running headless");
-    return wf::app::RunHeadless(options, wf::app::FindBuiltInAssets(argc > 0 ? argv[0] : nullptr));
+    const auto assets = wf::app::FindBuiltInAssets(argc > 0 ? argv[0] : nullptr);
+    if (!options.headless) {
+        if (wf::app::CanOpenWindow(options)) return wf::app::RunWindow(options, assets);
+        std::puts("webfling: no display here, so the game runs headless");
+    }
+    return wf::app::RunHeadless(options, assets);
 }

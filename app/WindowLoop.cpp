@@ -1,0 +1,102 @@
+#include "app/WindowLoop.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/Startup.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputTranslator.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/RenderSandbox.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+
+namespace wf::app {
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+} // namespace
+
+bool CanOpenWindow(const AppOptions& options) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen") return true;
+    return HasDisplay() || !options.screenshot.empty();
+}
+
+int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAssets) {
+    const bool screenshotRun = !options.screenshot.empty();
+    // A screenshot needs no screen: draw offscreen when there is none.
+    if (screenshotRun && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+    // Held for the whole process, so that closing the window does not unload
+    // the GL driver: Mesa leaves allocations behind when it is unloaded, and
+    // the process ends right after anyway.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
+
+    WindowOptions windowOptions;
+    windowOptions.fullscreen = options.fullscreen;
+    windowOptions.hidden = screenshotRun;
+    std::unique_ptr<Window> window = Window::Open(windowOptions);
+    if (!window) {
+        std::fprintf(stderr, "webfling: no window could be opened (see the log above)\n");
+        return 1;
+    }
+
+    int exitCode = 0;
+    {
+        // The engine goes first at the end: its GL backend needs the window's context.
+        Engine engine;
+        if (!StartUp(engine, options, builtInAssets)) return 1;
+        auto& render = engine.GetSystem<RenderSystem>();
+        render.SetBackend(std::make_unique<GlBackend>(*window));
+        auto& input = engine.GetSystem<InputSystem>();
+        SdlInputTranslator translator(input, engine, window->GetSdlWindow());
+        Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+        Application::SetTargetFrameRate(60);
+
+        // Until the game's scenes exist the window shows the renderer's sandbox.
+        BuildRenderSandbox();
+
+        FramePacer pacer;
+        bool quit = false;
+        int frame = 0;
+        while (!quit) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                if (event.type == SDL_QUIT) quit = true;
+                else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11)
+                    window->SetFullscreen(!window->IsFullscreen());
+                else translator.HandleEvent(event);
+            }
+            if (quit) break;
+            const double realDelta = screenshotRun ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
+            if (input.IsPaused() && !screenshotRun) {
+                // Backgrounded: nothing advances; wait for the platform to bring us back.
+                SDL_WaitEventTimeout(nullptr, 100);
+                continue;
+            }
+            engine.Tick(static_cast<float>(realDelta));
+            window->Present();
+            ++frame;
+            if (options.frames > 0 && frame >= options.frames) break;
+        }
+        if (screenshotRun) {
+            if (render.SaveScreenshot(options.screenshot)) std::printf("webfling: saved %s after %d frames\n", options.screenshot.c_str(), frame);
+            else exitCode = 1;
+        }
+    }
+    return exitCode;
+}
+
+} // namespace wf::app

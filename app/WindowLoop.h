@@ -1,0 +1,18 @@
+#pragma once
+// The game in a window: SDL events in, the frame loop paced to the target
+// frame rate, the GL renderer out. With --screenshot it renders offscreen
+// when there is no display, saves the frame after --frames frames and exits.
+#include <filesystem>
+
+#include "app/AppOptions.h"
+
+namespace wf::app {
+
+// True when a window can be opened here (a display, or a screenshot run
+// that can draw offscreen).
+bool CanOpenWindow(const AppOptions& options);
+
+// Returns the process exit code.
+int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAssets);
+
+} // namespace wf::app
