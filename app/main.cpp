@@ -19,3 +19,11 @@ int main(int argc, char** argv) {
     }
     return wf::app::RunHeadless(options, assets);
 }
+
+// Sanitizer builds: allocations that system libraries keep for the whole
+// process (D-Bus, which SDL uses to keep the screen awake; the GL drivers)
+// are not ours to free. Only these libraries are excused; our own code is
+// still checked.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\n";
+}
