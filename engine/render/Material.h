@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/reflect/DataAsset.h"
 #include "engine/render/Texture.h"
 
 namespace wf {
@@ -17,7 +18,8 @@ enum class BlendMode {
     Additive     // glows; drawn with the transparent things
 };
 
-class Material {
+// A data asset too: level data names shared materials by path ("Materials/Ground").
+class Material : public DataAsset {
 public:
     Material() = default;
     explicit Material(Color c, std::string n = "Material") : color(c), name(std::move(n)) {}

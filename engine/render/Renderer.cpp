@@ -45,6 +45,13 @@ Material& Renderer::GetMaterial(int index) {
     return *_materials[i];
 }
 
+void Renderer::Awake() {
+    if (materials.empty()) return;
+    std::vector<std::shared_ptr<Material>> shared;
+    for (const auto& m : materials) shared.push_back(m.Shared());
+    SetSharedMaterials(std::move(shared));
+}
+
 void Renderer::OnEnable() { Engine::Current().GetSystem<RenderSystem>().Register(*this); }
 
 void Renderer::OnDisable() {

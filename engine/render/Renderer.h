@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderBackend.h"
 
@@ -28,6 +29,11 @@ struct CameraView {
 
 class Renderer : public Component {
 public:
+    // Designer-set: shared materials by resource path, given to the renderer
+    // when it is created (code sets materials with SetSharedMaterials).
+    std::vector<AssetRef<Material>> materials;
+    void Awake() override;
+
     // Materials
     const std::vector<std::shared_ptr<Material>>& GetSharedMaterials() const { return _materials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
