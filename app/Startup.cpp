@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace wf::app {
@@ -35,6 +36,11 @@ bool StartUp(Engine& engine, const AppOptions& options, const std::filesystem::p
     if (!options.assetsDir.empty()) extra.emplace_back(options.assetsDir);
     Resources::SetRoots(std::move(extra), builtInAssets);
     if (!ProjectSettings::Load()) Log::Warning("project settings could not be read; using the built-in layers");
+    // After the layer names, which the collision matrix refers to.
+    if (auto physics = Resources::LoadText("ProjectSettings/physics"))
+        engine.GetSystem<PhysicsWorld>().GetSettings().LoadJson(physics.Value(), "ProjectSettings/physics.json");
+    else
+        Log::Warning("ProjectSettings/physics.json could not be read; every layer collides with every other");
     // One source for the whole run; scenes are parsed on a worker thread.
     static JsonSceneSource sceneSource;
     engine.GetScenes().SetSource(&sceneSource);

@@ -1,0 +1,63 @@
+#pragma once
+// The project's physics settings: which of the 32 layers collide with which,
+// and gravity. The matrix is symmetric by construction (every write sets both
+// cells) and starts with every pair colliding. The world reads the layer rows
+// as Bullet filter masks; each change bumps GetVersion() so the world can
+// refresh the masks of bodies already in it at its next step.
+//
+// File format (assets/ProjectSettings/physics.json):
+//   { "gravity": [0, -9.81, 0],
+//     "ignore": [["Dead", "Dead"], ["UI", "*"]] }
+// "ignore" lists the pairs of layer names that do not collide; "*" stands for
+// every layer. Names are resolved through wf::Layers, so the layer names must
+// be loaded first. Both keys are optional.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+
+namespace wf {
+
+class PhysicsSettings {
+public:
+    // One problem found while loading: the file, the JSON field ("ignore[2][1]")
+    // and what is wrong with it.
+    struct Error {
+        std::string file;
+        std::string field;
+        std::string message;
+        std::string ToString() const;
+    };
+
+    static constexpr Vec3 StandardGravity{0.0f, -9.81f, 0.0f};
+
+    PhysicsSettings() { Reset(); }
+
+    // Everything collides; standard gravity.
+    void Reset();
+
+    // Resets, then applies the file. Bad entries are skipped (and logged),
+    // the rest still loads; an empty result means the whole file applied.
+    std::vector<Error> LoadJson(const std::string& text, const std::string& fileName);
+
+    void SetLayerCollision(int a, int b, bool collide);
+    bool GetLayerCollision(int a, int b) const;
+    // The layers that layer `layer` collides with, one bit per layer.
+    uint32_t GetCollisionMask(int layer) const;
+
+    // Metres per second squared.
+    const Vec3& GetGravity() const { return _gravity; }
+    void SetGravity(const Vec3& gravity);
+
+    uint64_t GetVersion() const { return _version; }
+
+private:
+    std::array<uint32_t, LayerCount> _rows{};
+    Vec3 _gravity = StandardGravity;
+    uint64_t _version = 1;
+};
+
+} // namespace wf

@@ -1,0 +1,195 @@
+#pragma once
+// The engine's physics system, one per engine (Engine::GetSystem): a Bullet
+// dynamics world with the engine's bodies, colliders and joints in it.
+//
+// Each fixed step (after every component's FixedUpdate):
+//   1. sync: structure (bodies rebuilt from their colliders), designer
+//      fields, layers, and transforms that code moved (teleports, kinematic
+//      bodies following their transforms);
+//   2. pending forces, pre-step velocities saved, spring joints;
+//   3. one Bullet step of exactly the fixed step (no substeps);
+//   4. guard: a body that went non-finite is put back at rest where it was;
+//      frozen axes are held;
+//   5. write-back: bodies that moved (parents before children) to their
+//      transforms; interpolated ones once per frame instead;
+//   6. contacts and triggers: manifolds diffed against the previous step,
+//      all events collected, then delivered. Whatever the callbacks do
+//      (teleport, destroy, add forces or bodies) is seen at the next sync.
+//
+// Layers: layer L is the Bullet filter group 1 << L, with L's row of the
+// collision matrix as mask; queries take a plain layer mask and ignore the
+// matrix. Pairs that could never matter (static with static, kinematic with
+// static or kinematic, a trigger with no body on either side, parts of one
+// body) are filtered out before Bullet pairs them.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/RaycastHit.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btDbvtBroadphase;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btOverlapFilterCallback;
+class btCollisionShape;
+struct btCollisionObjectWrapper;
+struct btBroadphaseProxy;
+class btManifoldPoint;
+
+namespace wf {
+
+class Collider;
+class Joint;
+class Rigidbody;
+
+class PhysicsWorld final : public EngineSystem {
+public:
+    // Longest ray a query follows, metres; longer maxDistance values are cut to it.
+    static constexpr float MaxRayDistance = 100000.0f;
+    // Below these speeds (metres per second, radians per second) for two
+    // seconds a body falls asleep.
+    static constexpr float SleepLinearSpeed = 0.08f;
+    static constexpr float SleepAngularSpeed = 0.1f;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // The world of the current engine, made on first use.
+    static PhysicsWorld& Get();
+
+    // Changes to the matrix or gravity apply to every body at the next step.
+    PhysicsSettings& GetSettings() { return _settings; }
+    const PhysicsSettings& GetSettings() const { return _settings; }
+
+    // The nearest collider on `layerMask` that the ray enters within
+    // maxDistance metres. `direction` need not be unit; a zero one hits nothing.
+    std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
+                                      float maxDistance = std::numeric_limits<float>::infinity(),
+                                      uint32_t layerMask = 0xFFFFFFFFu,
+                                      QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    // Every collider the ray enters, nearest first.
+    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                                       float maxDistance = std::numeric_limits<float>::infinity(),
+                                       uint32_t layerMask = 0xFFFFFFFFu,
+                                       QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    // Every collider on `layerMask` whose volume overlaps the sphere (touching
+    // counts), in creation order.
+    std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask = 0xFFFFFFFFu,
+                                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+
+    size_t GetBodyCount() const { return _bodies.size(); }
+    size_t GetColliderCount() const { return _colliders.size(); }
+    // Steps run by this world since it was made.
+    uint64_t GetStepCount() const { return _stepCount; }
+
+    void OnFrameStart() override;
+    void OnFixedStep(float fixedDeltaTime) override;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class Joint;
+    friend class SpringJoint;
+    friend class ConfigurableJoint;
+    friend class ContactTracker;
+    struct PairFilter;
+    struct StepScratch;
+
+    // Bullet callbacks (process-wide function pointers; they only read the
+    // colliders hung on the shapes, so every world can share them).
+    static bool ShouldPair(const btBroadphaseProxy& a, const btBroadphaseProxy& b);
+    static bool ShapesCollide(const btCollisionShape* a, const btCollisionShape* b);
+    static bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* a, int partA, int indexA,
+                             const btCollisionObjectWrapper* b, int partB, int indexB);
+    // Pose of a body's object origin as simulated.
+    static void ObjectPose(const Rigidbody& b, Vec3& position, Quat& rotation);
+    // Pose of a collider's shape centre as simulated.
+    static void ColliderPose(const Collider& c, Vec3& position, Quat& rotation);
+
+    // Registration, from the components' OnEnable / OnDisable.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& b);
+    void RemoveBody(Rigidbody& b);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+
+    // Brings Bullet up to date with the scene. Structure only (cheap, for
+    // calls on one body) or everything the step needs.
+    void SyncStructure();
+    void SyncAll();
+    void ResolveAttachments();
+    void SyncCollider(Collider& c);
+    void SyncBody(Rigidbody& b);
+    void RebuildBody(Rigidbody& b);
+    void ApplyBodySettings(Rigidbody& b, bool force);
+    void PlaceBodyAtTransform(Rigidbody& b, bool keepVelocity);
+    void UpdateFollowers(Rigidbody& b);
+    void BuildColliderObject(Collider& c);
+    void DestroyColliderObject(Collider& c);
+    void UpdateStaticPose(Collider& c);
+    bool EnsureShape(Collider& c);
+    void RemoveBodyFromWorld(Rigidbody& b);
+    void AddBodyToWorld(Rigidbody& b);
+    void TeardownJointsOf(const Rigidbody& b);
+    void WakeBodiesNear(const Vec3& aabbMin, const Vec3& aabbMax);
+    void WakeBodiesNear(const btCollisionObject& object);
+    void ComputeBodyFilter(Rigidbody& b);
+    void RefreshFilters();
+
+    void SavePreStep();
+    void GuardNonFinite();
+    void HoldFrozenAxes();
+    // Writes simulated poses to transforms: after a step (`interpolate`
+    // false) or once per frame for interpolated bodies, at `alpha` between
+    // their last two step poses.
+    void WritePoses(bool interpolate, float alpha);
+    void RecordStamps();
+    void SortByDepth();
+
+    Rigidbody* FindBody(const Transform& t) const;
+    // The collider behind a manifold point of `object` (compound child `index`).
+    Collider* ColliderOf(const btCollisionObject* object, int index) const;
+    void CollectRayHits(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                        QueryTriggerInteraction triggers, bool nearestOnly, std::vector<RaycastHit>& out);
+    bool LayersCollide(int a, int b) const { return _settings.GetLayerCollision(a, b); }
+
+    Engine& _engine;
+    PhysicsSettings _settings;
+    uint64_t _appliedSettingsVersion = 0;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<PairFilter> _filter;
+    std::unique_ptr<StepScratch> _scratch;
+    // Shapes replaced or let go while a compound may still point at them;
+    // freed once every dirty body has been rebuilt.
+    std::vector<std::unique_ptr<btCollisionShape>> _retiredShapes;
+
+    // In registration order, which is deterministic for a given scene.
+    std::vector<Collider*> _colliders;
+    std::vector<Rigidbody*> _bodies;
+    std::vector<Rigidbody*> _bodiesByDepth;
+    std::vector<Joint*> _joints;
+    uint32_t _nextColliderId = 1;
+    bool _structureDirty = true;
+    bool _depthDirty = true;
+    bool _inStep = false;
+    uint64_t _stepCount = 0;
+
+    ContactTracker _contacts;
+};
+
+} // namespace wf
