@@ -1,0 +1,28 @@
+#include "game/levels/PuppetCounter.h"
+
+#include "engine/reflect/Reflect.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/GameEvents.h"
+
+namespace wf {
+
+void PuppetCounter::OnEnable() { GameEvents::BrokeARagDoll.Listen({this, &PuppetCounter::IncrementTheCounter}); }
+void PuppetCounter::OnDisable() { GameEvents::BrokeARagDoll.Remove({this, &PuppetCounter::IncrementTheCounter}); }
+
+void PuppetCounter::IncrementTheCounter(PuppetHandler*) {
+    ++curPuppetCount;
+    if (curPuppetCount < puppetsInThisLevel) return;
+    if (actionAfterCompletion.HasCalls()) actionAfterCompletion.Invoke();
+    GameEvents::KilledAllPuppet.Send();
+    // No reference to the counter: the timers fire even if the level has gone.
+    Tweens::DelayedCall(1.0f, [] { GameEvents::GameStateChanged.Send(GameState::LevelDone); }, true);
+    Tweens::DelayedCall(2.0f, [] { GameEvents::GameStateChanged.Send(GameState::LevelComplete); }, true);
+}
+
+} // namespace wf
+
+WF_COMPONENT(wf::PuppetCounter) {
+    t.Field("puppetsInThisLevel", &wf::PuppetCounter::puppetsInThisLevel);
+    t.Field("curPuppetCount", &wf::PuppetCounter::curPuppetCount);
+    t.Field("actionAfterCompletion", &wf::PuppetCounter::actionAfterCompletion);
+}
