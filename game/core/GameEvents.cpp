@@ -43,6 +43,13 @@ std::string EventArgText(Enums::PanelType v) {
     }
     return std::to_string(static_cast<int>(v));
 }
+namespace {
+[[maybe_unused]] const bool gTransformNamed = [] {
+    EventArgDescriber<Transform> = [](const Transform* t) { return t->GetGameObject().GetName(); };
+    return true;
+}();
+} // namespace
+
 std::string EventArgText(const Object* v) {
     if (!v) return "null";
     if (auto* go = dynamic_cast<const GameObject*>(v)) return go->GetName();

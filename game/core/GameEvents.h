@@ -31,11 +31,14 @@ std::string EventArgText(int v);
 std::string EventArgText(GameState v);
 std::string EventArgText(Enums::PanelType v);
 std::string EventArgText(const Object* v);
-// Pointers to game types: named by their object when they are engine objects.
-// Instantiated where the event is sent, so the type is complete there.
+// How the trace names a pointer argument of type T. The game types that travel
+// on the bus are defined above this module (a sender may not even see their
+// definition), so each names itself here from its own .cpp file.
+template <class T> inline std::string (*EventArgDescriber)(const T*) = nullptr;
 template <class T> std::string EventArgText(T* v) {
-    if constexpr (std::is_base_of_v<Object, T>) return EventArgText(static_cast<const Object*>(v));
-    else return v ? "object" : "null";
+    if (!v) return "null";
+    if (EventArgDescriber<std::remove_cv_t<T>>) return EventArgDescriber<std::remove_cv_t<T>>(v);
+    return "object";
 }
 
 class GameEvents {

@@ -1,6 +1,7 @@
 #include "game/levels/LevelConfiguration.h"
 
 #include "engine/reflect/Reflect.h"
+#include "game/core/GameEvents.h"
 
 WF_DATA_ASSET(wf::ColorData) {
     t.Field("skyColor", &wf::ColorData::skyColor);
@@ -16,3 +17,12 @@ WF_DATA_ASSET(wf::LevelConfiguration) {
     t.Field("dontShowFog", &wf::LevelConfiguration::dontShowFog);
     t.Field("useContinuousWallColliders", &wf::LevelConfiguration::useContinuousWallColliders);
 }
+
+namespace {
+[[maybe_unused]] const bool gConfigurationNamed = [] {
+    wf::EventArgDescriber<wf::LevelConfiguration> = [](const wf::LevelConfiguration* c) {
+        return c->GetResourcePath().empty() ? std::string("LevelConfiguration") : c->GetResourcePath();
+    };
+    return true;
+}();
+} // namespace
