@@ -1,0 +1,105 @@
+#include "engine/audio/AudioClip.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio/OggReader.h"
+#include "engine/audio/WavReader.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+
+namespace wf {
+namespace {
+
+std::atomic<uint64_t> gNextClipId{1};
+
+bool ReadWholeFile(const std::filesystem::path& file, std::vector<uint8_t>& out, std::string& reason) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        reason = "no such file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        reason = "cannot be opened";
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        reason = "read error";
+        return false;
+    }
+    return true;
+}
+
+bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& sound, std::string& reason) {
+    if (OggReader::LooksLikeOgg(data, size)) return OggReader::Decode(data, size, sound, reason);
+    if (WavReader::LooksLikeWav(data, size)) return WavReader::Decode(data, size, sound, reason);
+    reason = size == 0 ? "the file is empty" : "neither an Ogg Vorbis nor a WAV file";
+    return false;
+}
+
+} // namespace
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples)
+    : _name(std::move(name)), _channels(channels), _frequency(frequency), _samples(std::move(samples)),
+      _id(gNextClipId.fetch_add(1)) {
+    WF_ASSERT(channels == 1 || channels == 2, "a clip is mono or stereo");
+    WF_ASSERT(frequency > 0, "a clip has a positive sample rate");
+    WF_ASSERT(_samples.size() % size_t(channels) == 0, "a clip holds whole frames");
+}
+
+const std::vector<std::string>& AudioClip::FileExtensions() {
+    static const std::vector<std::string> extensions{".ogg", ".wav"};
+    return extensions;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* data, size_t size, std::string name, std::string& error) {
+    DecodedSound sound;
+    std::string reason;
+    if (!DecodeSound(data, size, sound, reason)) {
+        error = name + ": " + reason;
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(std::move(name), sound.channels, sound.frequency, std::move(sound.samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string_view displayName,
+                                               std::string& error) {
+    const std::string shown = displayName.empty() ? file.string() : std::string(displayName);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFile(file, bytes, reason)) {
+        error = shown + ": " + reason;
+        return nullptr;
+    }
+    DecodedSound sound;
+    if (!DecodeSound(bytes.data(), bytes.size(), sound, reason)) {
+        error = shown + ": " + reason;
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(file.stem().string(), sound.channels, sound.frequency, std::move(sound.samples));
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
+    std::string error;
+    auto clip = LoadFile(file, {}, error);
+    if (!clip) Log::Error("audio clip ", error);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::filesystem::path& assetRoot, std::string_view resourcePath) {
+    for (const std::string& extension : FileExtensions()) {
+        const std::filesystem::path file = assetRoot / (std::string(resourcePath) + extension);
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) continue;
+        std::string error;
+        auto clip = LoadFile(file, std::string(resourcePath) + extension, error);
+        if (!clip) Log::Error("audio clip ", error);
+        return clip; // a broken first choice is reported, not silently replaced by the next
+    }
+    Log::Error("audio clip ", resourcePath, ": no .ogg or .wav file under ", assetRoot.string());
+    return nullptr;
+}
+
+} // namespace wf

@@ -1,0 +1,84 @@
+#include "engine/ui/UiTexture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include <stb_image.h>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+
+namespace wf {
+namespace {
+
+std::atomic<uint64_t> gNextTextureId{1};
+
+uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+} // namespace
+
+UiTexture::UiTexture(int width, int height, Color fill, std::string name)
+    : _width(width), _height(height), _name(std::move(name)), _id(gNextTextureId.fetch_add(1)) {
+    WF_ASSERT(width > 0 && height > 0, "a texture has pixels");
+    _pixels.resize(size_t(width) * size_t(height) * 4);
+    const uint8_t rgba[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
+    for (size_t i = 0; i < _pixels.size(); ++i) _pixels[i] = rgba[i % 4];
+}
+
+UiTexture::UiTexture(int width, int height, std::vector<uint8_t> rgba, std::string name)
+    : _width(width), _height(height), _pixels(std::move(rgba)), _name(std::move(name)), _id(gNextTextureId.fetch_add(1)) {
+    WF_ASSERT(width > 0 && height > 0, "a texture has pixels");
+    WF_ASSERT(_pixels.size() == size_t(width) * size_t(height) * 4, "RGBA8 pixels of the given size");
+}
+
+std::shared_ptr<UiTexture> UiTexture::LoadPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("sprite ", file.string(), ": no such file");
+        return nullptr;
+    }
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                                          &channels, 4);
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        Log::Error("sprite ", file.string(), ": not a readable image (", reason ? reason : "unknown reason", ")");
+        return nullptr;
+    }
+    std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    return std::make_shared<UiTexture>(w, h, std::move(rgba), file.stem().string());
+}
+
+Color UiTexture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void UiTexture::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+    uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+    p[0] = ToByte(c.r);
+    p[1] = ToByte(c.g);
+    p[2] = ToByte(c.b);
+    p[3] = ToByte(c.a);
+    ++_version;
+}
+
+void UiTexture::WriteAlphaBlock(int x, int y, int width, int height, const uint8_t* alpha, int stride) {
+    WF_ASSERT(x >= 0 && y >= 0 && x + width <= _width && y + height <= _height, "block inside the texture");
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            uint8_t* p = &_pixels[(size_t(y + row) * size_t(_width) + size_t(x + col)) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = alpha[row * stride + col];
+        }
+    ++_version;
+}
+
+} // namespace wf
