@@ -16,9 +16,27 @@
 #include "engine/render/RenderSandbox.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/ui/GlUiRenderer.h"
+#include "engine/ui/IPointerSource.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/sample/SamplePanel.h"
 
 namespace wf::app {
 namespace {
+
+// The interface reads the primary pointer as the input module latched it.
+class InputPointer final : public IPointerSource {
+public:
+    explicit InputPointer(InputSystem& input) : _input(input) {}
+    PointerState GetPointerState() override {
+        return {_input.GetMouseButtonDown(0), _input.GetMouseButton(0), _input.GetMouseButtonUp(0),
+                _input.GetMousePosition(), true};
+    }
+
+private:
+    InputSystem& _input;
+};
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -46,7 +64,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
 
     WindowOptions windowOptions;
     windowOptions.fullscreen = options.fullscreen;
-    windowOptions.hidden = screenshotRun;
+    windowOptions.hidden = screenshotRun && !HasDisplay();
     std::unique_ptr<Window> window = Window::Open(windowOptions);
     if (!window) {
         std::fprintf(stderr, "webfling: no window could be opened (see the log above)\n");
@@ -62,11 +80,25 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         render.SetBackend(std::make_unique<GlBackend>(*window));
         auto& input = engine.GetSystem<InputSystem>();
         SdlInputTranslator translator(input, engine, window->GetSdlWindow());
+        // After render and input: the interface draws over the 3D scene and
+        // reads the pointer input has latched this frame.
+        InputPointer pointer(input);
+        UiSystem& ui = UiSystem::Get();
+        ui.SetPointerSource(&pointer);
+        std::string uiError;
+        if (auto uiRenderer = GlUiRenderer::Create(uiError)) ui.SetRenderer(std::move(uiRenderer));
+        else Log::Warning("interface drawing is off: ", uiError);
+        ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
+        if (!screenshotRun) AudioSystem::Get().OpenDevice();
         Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         Application::SetTargetFrameRate(60);
 
-        // Until the game's scenes exist the window shows the renderer's sandbox.
+        // Until the game's scenes exist the window shows the renderer's
+        // sandbox with the interface's sample panel over it.
         BuildRenderSandbox();
+        SamplePanelOptions panel;
+        panel.assetRoot = builtInAssets;
+        BuildSamplePanel(panel);
 
         FramePacer pacer;
         bool quit = false;
@@ -77,7 +109,11 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                 if (event.type == SDL_QUIT) quit = true;
                 else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11)
                     window->SetFullscreen(!window->IsFullscreen());
-                else translator.HandleEvent(event);
+                else {
+                    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                        ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
+                    translator.HandleEvent(event);
+                }
             }
             if (quit) break;
             const double realDelta = screenshotRun ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
