@@ -32,8 +32,12 @@ struct FaceFixture : ::testing::Test {
     std::string Shown() const {
         std::string out;
         for (const char* n : {"Scream", "Angry", "Happy", "Smile", "Sad"})
-            if (face.GetBlendShapeWeight(std::string_view(n)) == 100.0f) out += (out.empty() ? "" : "+") + std::string(n);
-            else EXPECT_EQ(face.GetBlendShapeWeight(std::string_view(n)), 0.0f) << n;
+            if (face.GetBlendShapeWeight(std::string_view(n)) == 100.0f) {
+                if (!out.empty()) out += '+';
+                out += n;
+            } else {
+                EXPECT_EQ(face.GetBlendShapeWeight(std::string_view(n)), 0.0f) << n;
+            }
         return out.empty() ? "none" : out;
     }
 };

@@ -1,0 +1,65 @@
+#include "services/sdk/desktop/DesktopEventLog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "services/sdk/ServiceSdks.h"
+
+namespace wf {
+namespace {
+
+std::string UtcTimestamp(std::chrono::system_clock::time_point when) {
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(millis / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis % 1000));
+    return text;
+}
+
+void MaskIn(std::string& line, const std::string& secret) {
+    for (size_t at = line.find(secret); at != std::string::npos; at = line.find(secret, at)) {
+        line.replace(at, secret.size(), DesktopEventLog::Masked);
+        at += std::char_traits<char>::length(DesktopEventLog::Masked);
+    }
+}
+
+} // namespace
+
+DesktopEventLog::DesktopEventLog(std::filesystem::path file, std::vector<std::string> secrets)
+    : _file(std::move(file)), _secrets(std::move(secrets)) {
+    // Longest first, so a key containing another is masked whole.
+    std::sort(_secrets.begin(), _secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+}
+
+void DesktopEventLog::Append(const std::string& service, const std::string& event, const nlohmann::json& parameters) {
+    nlohmann::json record;
+    record["service"] = service;
+    record["event"] = event;
+    record["parameters"] = parameters;
+    record["time"] = UtcTimestamp(ServiceSdks::Now());
+    std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (const std::string& secret : _secrets) MaskIn(line, secret);
+    line += '\n';
+
+    std::lock_guard lock(_mutex);
+    std::error_code ignored;
+    std::filesystem::create_directories(_file.parent_path(), ignored);
+    std::ofstream out(_file, std::ios::binary | std::ios::app);
+    out << line;
+    out.flush();
+    if (!out && !_reportedFailure) {
+        _reportedFailure = true;
+        Log::Error("Desktop analytics: ", _file.string(), " cannot be written; events are lost");
+    } else if (out) {
+        _reportedFailure = false;
+    }
+}
+
+} // namespace wf

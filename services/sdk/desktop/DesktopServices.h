@@ -1,0 +1,40 @@
+#pragma once
+// Builds the desktop set of outside SDKs from the service settings: ads
+// simulated on one shared ad screen, consent with a form, Firebase with
+// remote configuration from a file, and the analytics services writing to
+// the events file in the user's data folder (by default the preference
+// store's folder, so tests and the app's --prefs option move both).
+//
+// The stand-ins run on the current engine's frame loop: install after the
+// engine is made.
+#include <filesystem>
+
+#include "services/sdk/ServiceSdks.h"
+#include "services/sdk/ServiceSettings.h"
+#include "services/sdk/desktop/DesktopConsentForm.h"
+#include "services/sdk/desktop/IAdPresenter.h"
+
+namespace wf {
+
+struct DesktopServicesOptions {
+    std::filesystem::path assetRoot;
+    // Empty: PlayerPrefs::Directory().
+    std::filesystem::path dataFolder;
+    // Null: headless; full-screen ads and the consent form close by themselves.
+    IAdPresenter* adPresenter = nullptr;
+    IConsentFormPresenter* consentPresenter = nullptr;
+};
+
+class DesktopServices {
+public:
+    static constexpr const char* SettingsFile = "Settings/services.json";
+
+    static SdkSet Create(const ServiceSettings& settings, const DesktopServicesOptions& options);
+    // Reads <assetRoot>/Settings/services.json, makes it the current
+    // settings and installs the desktop SDKs; returns what was read.
+    static ServiceSettingsResult Install(const DesktopServicesOptions& options);
+    // Where the events file of these settings goes.
+    static std::filesystem::path EventsFile(const ServiceSettings& settings, const DesktopServicesOptions& options);
+};
+
+} // namespace wf

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "services/sdk/ServiceSettings.h"
+#include "tests/services/support/TempFolder.h"
+
+namespace wf::test {
+namespace {
+
+TEST(ServiceSettings, TheCommittedFileLoadsCleanlyWithItsPlaceholders) {
+    LogCapture logs;
+    const ServiceSettingsResult r = ServiceSettings::Load(std::filesystem::path(WEBFLING_ASSET_ROOT) / "Settings/services.json");
+    EXPECT_TRUE(r.fileRead);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(r.settings.max.bannerAdUnitId, "YOUR_BANNER_AD_UNIT_ID");
+    EXPECT_EQ(r.settings.max.sdkKey.size(), 86u);
+    EXPECT_EQ(r.settings.max.interstitialAdUnitId.size(), 16u);
+    EXPECT_EQ(r.settings.consent.testDeviceHashedId.size(), 32u);
+    EXPECT_FALSE(r.settings.admob.requestKeyword.empty());
+    EXPECT_EQ(r.settings.startupTimeoutSeconds, 10.0f);
+    EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
+}
+
+TEST(ServiceSettings, BadFieldsAreNamedWithTheFileAndKeepTheirDefaults) {
+    struct Case {
+        const char* json;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"max": {"interstitialAdUnitId": "a", "rewardedAdUnitId": "b", "bannerAdUnitId": "c"}})",
+         "test.json: max.sdkKey: the MAX SDK key is missing"},
+        {R"({"max": {"sdkKey": ""}})", "test.json: max.sdkKey: the MAX SDK key is missing"},
+        {R"({"max": {"sdkKey": 12345}})", "test.json: max.sdkKey: expected text; keeping the default"},
+        {R"({"desktop": {"max": {"interstitial": {"fillRate": 1.5}}}})",
+         "test.json: desktop.max.interstitial.fillRate: out of range 0..1; keeping the default"},
+        {R"({"desktop": {"consent": {"region": "Mars"}}})",
+         "test.json: desktop.consent.region: expected one of EEA, NotEEA; keeping the default"},
+        {R"({"desktop": {"firebase": {"dependencyStatus": "Fine"}}})",
+         "test.json: desktop.firebase.dependencyStatus: expected a Firebase dependency status name"},
+        {R"({"desktop": {"remoteConfig": {"fetchFails": "yes"}}})",
+         "test.json: desktop.remoteConfig.fetchFails: expected true or false; keeping the default"},
+        {R"({"admob": {"interstitalId": "x"}})", "test.json: admob.interstitalId: unknown field; ignored"},
+        {R"({"startup": {"timeoutSeconds": -3}})", "test.json: startup.timeoutSeconds: out of range 0..600"},
+        {"not json at all", "test.json: not a JSON object; using the built-in defaults"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        LogCapture logs;
+        const ServiceSettingsResult r = ServiceSettings::Parse(c.json, "test.json");
+        EXPECT_EQ(logs.Count(LogLevel::Warning, c.problem), 1) << logs.All();
+        const DesktopSimulation defaults;
+        EXPECT_EQ(r.settings.desktop.max.interstitial.fillRate, defaults.max.interstitial.fillRate);
+        EXPECT_EQ(r.settings.desktop.consent.region, defaults.consent.region);
+        EXPECT_EQ(r.settings.startupTimeoutSeconds, 10.0f);
+    }
+}
+
+TEST(ServiceSettings, NoValueEverReachesAMessage) {
+    LogCapture logs;
+    const ServiceSettingsResult r = ServiceSettings::Parse(
+        R"({"max": {"sdkKey": ["secret-key-value"], "interstitialAdUnitId": {"id": "secret-unit"}}, "consent": {"testDeviceHashedId": 7}})",
+        "test.json");
+    EXPECT_GE(r.problems.size(), 3u);
+    EXPECT_FALSE(logs.Contains("secret-key-value"));
+    EXPECT_FALSE(logs.Contains("secret-unit"));
+}
+
+TEST(ServiceSettings, AMissingFileLeavesTheDefaults) {
+    TempFolder folder;
+    LogCapture logs;
+    const ServiceSettingsResult r = ServiceSettings::Load(folder / "absent.json");
+    EXPECT_FALSE(r.fileRead);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "absent.json: cannot be read; using the built-in defaults"), 1);
+    EXPECT_EQ(r.settings.max.bannerAdUnitId, "YOUR_BANNER_AD_UNIT_ID");
+}
+
+TEST(ServiceSettings, SecretsListEveryKeyAndIdThatIsSet) {
+    ServiceSettings s;
+    s.max.sdkKey = std::string("sdk-key-value");
+    s.admob.appOpenId = std::string("app-open-value");
+    s.consent.testDeviceHashedId = std::string("test-device-value");
+    s.admob.requestKeyword = std::string("keyword");
+    const auto secrets = s.Secrets();
+    for (const char* expected : {"sdk-key-value", "app-open-value", "test-device-value", "YOUR_BANNER_AD_UNIT_ID"})
+        EXPECT_NE(std::find(secrets.begin(), secrets.end(), expected), secrets.end()) << expected;
+    EXPECT_EQ(std::find(secrets.begin(), secrets.end(), "keyword"), secrets.end()) << "a keyword is no secret";
+}
+
+} // namespace
+} // namespace wf::test
