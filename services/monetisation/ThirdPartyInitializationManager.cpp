@@ -3,10 +3,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "services/sdk/ServiceSettings.h"
 
 namespace wf {
 
-void ThirdPartyInitializationManager::Awake() { DontDestroyOnLoad(GetGameObject()); }
+void ThirdPartyInitializationManager::Awake() {
+    DontDestroyOnLoad(GetGameObject());
+    // The services settings say how long a silent service may hold the start;
+    // a level designer's own value (other than the default) wins.
+    if (startupTimeoutSeconds == DefaultStartupTimeout)
+        startupTimeoutSeconds = ServiceSettings::Current().startupTimeoutSeconds;
+}
 
 Task<void> ThirdPartyInitializationManager::Initialize() {
     std::vector<Task<void>> operations;
@@ -38,3 +46,9 @@ Routine ThirdPartyInitializationManager::Watchdog(std::vector<Ref<BaseThirdParty
 }
 
 } // namespace wf
+
+WF_COMPONENT(wf::BaseThirdPartyManager) { t.Abstract(); }
+WF_COMPONENT(wf::ThirdPartyInitializationManager) {
+    t.Field("_thirdPartyTasks", &wf::ThirdPartyInitializationManager::_thirdPartyTasks);
+    t.Field("startupTimeoutSeconds", &wf::ThirdPartyInitializationManager::startupTimeoutSeconds);
+}

@@ -20,7 +20,8 @@ public:
     std::vector<Ref<BaseThirdPartyManager>> _thirdPartyTasks;
     // Designer-set: seconds of real time before a silent manager counts as
     // started; 0 waits for ever.
-    float startupTimeoutSeconds = 10.0f;
+    static constexpr float DefaultStartupTimeout = 10.0f;
+    float startupTimeoutSeconds = DefaultStartupTimeout;
 
     void Awake() override;
     Task<void> Initialize();
