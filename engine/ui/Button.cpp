@@ -5,7 +5,9 @@ namespace wf {
 void Button::OnPointerClick(const PointerEventData&) { Press(); }
 
 void Button::Press() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    onClick.Invoke();
+    if (onClickEvent.HasCalls()) onClickEvent.Invoke();
 }
 
 } // namespace wf

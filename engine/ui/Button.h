@@ -5,6 +5,7 @@
 // not click.
 #include "engine/ui/IPointerClickHandler.h"
 #include "engine/ui/Selectable.h"
+#include "engine/reflect/DesignerEvent.h"
 #include "engine/ui/UiEvent.h"
 
 namespace wf {
@@ -12,6 +13,8 @@ namespace wf {
 class Button final : public Selectable, public IPointerClickHandler {
 public:
     UiEvent<> onClick;
+    // Designer-set: the calls level data binds to a click, run after onClick.
+    DesignerEvent onClickEvent;
 
     void OnPointerClick(const PointerEventData& eventData) override;
     // Clicks it from code (autoplay, keys), under the same rule.
