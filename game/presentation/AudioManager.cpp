@@ -51,7 +51,7 @@ void AudioManager::PlaySound(const std::string& sound) {
     if (!slot) return;
     std::string clipName = sound;
     if (slot->useRandomClip && slot->randomClipsCount > 0)
-        clipName += "_" + std::to_string(Random::Range(0, slot->randomClipsCount));
+        clipName.append(1, '_').append(std::to_string(Random::Range(0, slot->randomClipsCount)));
     GameTrace::Sound(clipName);
     std::shared_ptr<AudioClip> clip = LoadAudioClip(clipName);
     AudioSource* source = slot->source.Get();
