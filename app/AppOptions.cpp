@@ -15,6 +15,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of the frame after --frames frames, then exit");
     cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
+    cli.add_option("--sandbox", o.sandbox, "What the window shows: render (with the sample panel) or ragdoll")
+        ->check(CLI::IsMember({"render", "ragdoll"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

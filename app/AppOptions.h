@@ -17,6 +17,8 @@ struct AppOptions {
     // PNG written after `frames` frames (offscreen when there is no display).
     std::string screenshot;
     bool fullscreen = false;
+    // What the window shows until the game's scenes exist.
+    std::string sandbox = "render";
 };
 
 struct ParseResult {

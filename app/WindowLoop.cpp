@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Sandboxes.h"
 #include "app/Startup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -13,14 +14,12 @@
 #include "engine/input/SdlInputTranslator.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/GlBackend.h"
-#include "engine/render/RenderSandbox.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/GlUiRenderer.h"
 #include "engine/ui/IPointerSource.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/sample/SamplePanel.h"
 
 namespace wf::app {
 namespace {
@@ -93,12 +92,8 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         Application::SetTargetFrameRate(60);
 
-        // Until the game's scenes exist the window shows the renderer's
-        // sandbox with the interface's sample panel over it.
-        BuildRenderSandbox();
-        SamplePanelOptions panel;
-        panel.assetRoot = builtInAssets;
-        BuildSamplePanel(panel);
+        // Until the game's scenes exist the window shows a sandbox.
+        if (!BuildSandbox(options.sandbox, builtInAssets)) return 2;
 
         FramePacer pacer;
         bool quit = false;
