@@ -44,7 +44,9 @@ Engine::~Engine() {
     _systems.clear();
     while (!_ownedSystems.empty()) _ownedSystems.pop_back(); // last made, first gone
     _scenes.reset();
-    gCurrent = _previous;
+    // Engines end in the reverse order they were made; one ended out of turn
+    // leaves the current one current.
+    if (gCurrent == this) gCurrent = _previous;
 }
 
 Engine& Engine::Current() {

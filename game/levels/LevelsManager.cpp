@@ -1,0 +1,252 @@
+#include "game/levels/LevelsManager.h"
+
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "game/core/ExtensionMethods.h"
+#include "game/core/GameEvents.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/PrefsData.h"
+#include "game/input/BaseController.h"
+#include "game/input/InputManager.h"
+#include "game/levels/LevelComponent.h"
+#include "services/analytics/AnalyticsManager.h"
+#include "services/monetisation/AdsCaller.h"
+
+namespace wf {
+namespace {
+
+std::string& TestingOverride() {
+    static std::string name;
+    return name;
+}
+
+bool SafeLevelName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+void LevelsManager::SetTestingLevelOverride(std::string name) { TestingOverride() = std::move(name); }
+
+void LevelsManager::ApplyTestingOverride() {
+    const std::string& name = TestingOverride();
+    if (name.empty()) return;
+    isTesting = true;
+    toSpawnLevel = true;
+    const auto& list = levelsData ? levelsData->data.levelSequenceData : std::vector<std::string>{};
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) {
+            levelIndexToUse = static_cast<int>(i);
+            return;
+        }
+    // Not in the catalogue: a designer's level by name.
+    _testingLevelName = name;
+    levelIndexToUse = 0;
+}
+
+void LevelsManager::Awake() {
+    ApplyTestingOverride();
+    Application::SetTargetFrameRate(TargetFrameRate);
+    totalLevels = levelsData ? static_cast<int>(levelsData->data.levelSequenceData.size()) : 0;
+    if (totalLevels == 0 && _testingLevelName.empty())
+        Log::Error(GetGameObject().GetName(), ": LevelsManager: the level catalogue is empty; there is nothing to play");
+    if (!isTesting) {
+        if (AdsCaller* ads = AdsCaller::Instance) {
+            const bool shownFirst = PlayerPrefs::GetInt("ShownFirst", 0) == 1;
+            ads->StartAdTimer(shownFirst ? ads->adDelayNormal : ads->adDelayFirst);
+            ads->ShowBanner();
+        }
+    }
+    _curLevelIndex = PrefsData::GetLevelIndex.Get();
+    if (isTesting) {
+        _curLevelIndex = levelIndexToUse;
+        PrefsData::GetLevelCount.Set(levelIndexToUse + 1);
+        LevelComponent* existing = nullptr;
+        for (const auto& o : Engine::Current().GetObjects())
+            if (auto* lc = o->GetComponent<LevelComponent>()) {
+                existing = lc;
+                break;
+            }
+        if (existing) {
+            curLevel = Ref<LevelComponent>(existing);
+            AdjustThePunchPivot();
+        } else if (toSpawnLevel) {
+            RespawnALevel();
+        }
+    }
+}
+
+void LevelsManager::OnEnable() {
+    if (isTesting || _listening) return;
+    GameEvents::GameStateChanged.Listen({this, &LevelsManager::SpawnTheLevel});
+    _listening = true;
+}
+
+void LevelsManager::OnDestroy() {
+    if (_listening) GameEvents::GameStateChanged.Remove({this, &LevelsManager::SpawnTheLevel});
+    _listening = false;
+}
+
+void LevelsManager::Start() { GameEvents::GameStateChanged.Send(GameState::LevelStart); }
+
+int LevelsManager::NextIndex(int index) const {
+    const int next = index + 1;
+    return next < totalLevels ? next : 0;
+}
+
+std::string LevelsManager::LevelPath(int index) const {
+    if (!_testingLevelName.empty()) return SafeLevelName(_testingLevelName) ? LevelsPath + _testingLevelName : std::string();
+    if (index < 0 || index >= totalLevels) return {};
+    const std::string& name = levelsData->data.levelSequenceData[static_cast<size_t>(index)];
+    if (!SafeLevelName(name)) {
+        Log::Error("level catalogue entry ", index, " \"", name, "\" would leave ", LevelsPath, "; skipped");
+        return {};
+    }
+    return LevelsPath + name;
+}
+
+void LevelsManager::RespawnALevel() {
+    if (LevelComponent* old = curLevel.Get()) Destroy(old->GetGameObject());
+    curLevel.Reset();
+    if (totalLevels == 0 && _testingLevelName.empty()) return;
+    if (_curLevelIndex < 0 || _curLevelIndex >= totalLevels) {
+        if (_testingLevelName.empty())
+            Log::Error("level index ", _curLevelIndex, " is outside the catalogue of ", totalLevels,
+                       " levels; playing the first loadable one");
+        _curLevelIndex = 0;
+    }
+    // The entry asked for, or the next one that loads, wrapping once round.
+    const int tries = _testingLevelName.empty() ? totalLevels : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const std::string path = LevelPath(_curLevelIndex);
+        if (!path.empty()) {
+            auto level = Instantiate(path);
+            if (level) {
+                LevelComponent* component = level.Value()->GetComponent<LevelComponent>();
+                if (component) {
+                    curLevel = Ref<LevelComponent>(component);
+                    break;
+                }
+                Log::Error(path, ": the level's root has no LevelComponent; skipped");
+                Engine::Current().DestroyNow(*level.Value());
+            } else {
+                Log::Error("level \"", path, "\" could not be loaded: ", level.ErrorText(), "; trying the next one");
+            }
+        }
+        if (!_testingLevelName.empty()) break;
+        _curLevelIndex = NextIndex(_curLevelIndex);
+    }
+    if (!curLevel) {
+        Log::Error("no level of the catalogue could be loaded");
+        return;
+    }
+    AdjustThePunchPivot();
+    if (Camera* overlay = overlayCamera.Get()) {
+        overlay->GetGameObject().SetActive(false);
+        Camera* levelCam = curLevel->GetLevelCamera() ? curLevel->GetLevelCamera()->GetGameObject().GetComponent<Camera>()
+                                                      : nullptr;
+        if (InputManager* input = inputManager.Get())
+            if (BaseController* c = input->GetActiveController()) c->SetAimingCamera(levelCam);
+        if (levelCam && !curLevel->KeepOriginalFov()) overlay->fieldOfView = levelCam->fieldOfView;
+        overlay->GetGameObject().SetActive(true);
+    }
+}
+
+void LevelsManager::AdjustThePunchPivot() {
+    BaseController* controller = inputManager ? inputManager->GetActiveController() : nullptr;
+    if (controller) punchPivot = Ref<Transform>(controller->GetTheControllingPivot());
+    Transform* pivot = punchPivot.Get();
+    LevelComponent* level = curLevel.Get();
+    if (!pivot || !level) return;
+    Transform* levelCamera = level->GetLevelCamera();
+    if (!levelCamera) return;
+    pivot->SetParent(levelCamera, true);
+    if (Camera* overlay = overlayCamera.Get()) ExtensionMethods::ZeroOutThePosAndRot(overlay->GetTransform(), levelCamera);
+    if (controller) {
+        pivot->SetLocalPosition(controller->GetPositionVector());
+        pivot->SetLocalEulerAngles(controller->GetRotationVector());
+    }
+    pivot->GetGameObject().SetActive(true);
+    Camera* levelCam = levelCamera->GetGameObject().GetComponent<Camera>();
+    if (controller) controller->SetAimingCamera(levelCam);
+    if (Camera* overlay = overlayCamera.Get()) {
+        if (levelCam && !level->KeepOriginalFov()) overlay->fieldOfView = levelCam->fieldOfView;
+        overlay->GetGameObject().SetActive(true);
+    }
+}
+
+void LevelsManager::SpawnTheLevel(GameState state) {
+    AnalyticsManager* analytics = AnalyticsManager::Instance;
+    switch (state) {
+    case GameState::LevelComplete: {
+        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Complete, PrefsData::GetLevelCount.Get());
+        PrefsData::GetLevelCount.Set(PrefsData::GetLevelCount.Get() + 1);
+        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, PrefsData::GetLevelCount.Get());
+        _curLevelIndex = NextIndex(_curLevelIndex);
+        PrefsData::GetLevelIndex.Set(_curLevelIndex);
+        if (Transform* pivot = punchPivot.Get()) pivot->SetParent(nullptr, true);
+        RespawnALevel();
+        break;
+    }
+    case GameState::LevelStart:
+        RespawnALevel();
+        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, PrefsData::GetLevelCount.Get());
+        break;
+    case GameState::LevelDone: break;
+    }
+    PrefsData::GetLevelIndex.Set(_curLevelIndex);
+    SetLevelText();
+}
+
+void LevelsManager::SetLevelText() {
+    if (Text* label = levelCountText.Get()) label->text = "Level " + std::to_string(PrefsData::GetLevelCount.Get());
+}
+
+void LevelsManager::ReloadTheLevel() {
+    GameEvents::GameStateChanged.Send(GameState::LevelStart);
+    RespawnALevel();
+}
+
+void LevelsManager::ReplayPreviousLevel() { GameEvents::GameStateChanged.Send(GameState::LevelStart); }
+
+void LevelsManager::GoForNextLevel() {
+    _curLevelIndex = NextIndex(_curLevelIndex);
+    PrefsData::GetLevelIndex.Set(_curLevelIndex);
+    PrefsData::GetLevelCount.Set(PrefsData::GetLevelCount.Get() + 1);
+    SetLevelText();
+    RespawnALevel();
+}
+
+} // namespace wf
+
+WF_COMPONENT(wf::LevelsManager) {
+    t.Field("isTesting", &wf::LevelsManager::isTesting);
+    t.Field("toSpawnLevel", &wf::LevelsManager::toSpawnLevel);
+    t.Field("levelIndexToUse", &wf::LevelsManager::levelIndexToUse);
+    t.Field("levelsData", &wf::LevelsManager::levelsData);
+    t.Field("punchPivot", &wf::LevelsManager::punchPivot);
+    t.Field("inputManager", &wf::LevelsManager::inputManager);
+    t.Field("overlayCamera", &wf::LevelsManager::overlayCamera);
+    t.Field("levelCountText", &wf::LevelsManager::levelCountText);
+    t.Method("ReloadTheLevel", &wf::LevelsManager::ReloadTheLevel);
+    t.Method("ReplayPreviousLevel", &wf::LevelsManager::ReplayPreviousLevel);
+    t.Method("GoForNextLevel", &wf::LevelsManager::GoForNextLevel);
+}
