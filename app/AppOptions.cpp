@@ -17,6 +17,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
     cli.add_option("--sandbox", o.sandbox, "What the window shows: render (with the sample panel) or ragdoll")
         ->check(CLI::IsMember({"render", "ragdoll"}));
+    cli.add_option("--trace", o.traceFile, "Write one JSON line per event, state change, sound and pref write");
+    cli.add_option("--level", o.level, "Play this level (a name under NewLevels/) in place of the stored progress");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -19,6 +19,10 @@ struct AppOptions {
     bool fullscreen = false;
     // What the window shows until the game's scenes exist.
     std::string sandbox = "render";
+    // JSON lines of every event send, state change, sound and pref write.
+    std::string traceFile;
+    // Plays this level (a name under NewLevels/) in place of the stored progress.
+    std::string level;
 };
 
 struct ParseResult {

@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "game/core/GameTrace.h"
+#include "game/levels/LevelsManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace wf::app {
@@ -32,6 +34,8 @@ std::filesystem::path FindBuiltInAssets(const char* argv0) {
 
 bool StartUp(Engine& engine, const AppOptions& options, const std::filesystem::path& builtInAssets) {
     if (!options.prefsDir.empty()) PlayerPrefs::SetDirectory(options.prefsDir);
+    if (!options.traceFile.empty()) GameTrace::Open(options.traceFile);
+    if (!options.level.empty()) LevelsManager::SetTestingLevelOverride(options.level);
     std::vector<std::filesystem::path> extra;
     if (!options.assetsDir.empty()) extra.emplace_back(options.assetsDir);
     Resources::SetRoots(std::move(extra), builtInAssets);
