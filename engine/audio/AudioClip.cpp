@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/assets/Resources.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -7,6 +9,21 @@
 #include "engine/audio/WavReader.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+
+namespace {
+
+// Clips load through Resources by path ("Sounds/Break": .ogg first, then
+// .wav). Here rather than with the level-data registrations, so that any
+// program that uses clips at all can load them by path.
+[[maybe_unused]] const bool gClipLoader = [] {
+    wf::Resources::RegisterLoader<wf::AudioClip>(wf::AudioClip::FileExtensions(),
+                                                 [](const wf::ResourceFile& f, std::string& e) {
+                                                     return wf::AudioClip::LoadFile(f.file, f.displayName, e);
+                                                 });
+    return true;
+}();
+
+} // namespace
 
 namespace wf {
 namespace {

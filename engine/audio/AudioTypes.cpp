@@ -1,23 +1,9 @@
-// Level data for sound: audio sources and listeners are registered, and clips
-// load through Resources by path ("Sounds/Break": .ogg first, then .wav).
-#include "engine/assets/Resources.h"
-#include "engine/audio/AudioClip.h"
+// Level data for sound: audio sources and listeners.
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/reflect/Reflect.h"
 
 using namespace wf;
-
-namespace {
-
-[[maybe_unused]] const bool gClipLoader = [] {
-    Resources::RegisterLoader<AudioClip>(AudioClip::FileExtensions(), [](const ResourceFile& f, std::string& e) {
-        return AudioClip::LoadFile(f.file, f.displayName, e);
-    });
-    return true;
-}();
-
-} // namespace
 
 WF_COMPONENT(AudioSource) {
     t.Field("loop", &AudioSource::loop);
