@@ -32,7 +32,13 @@ void Joint::OnDisable() {
     if (_world) _world->RemoveJoint(*this);
 }
 
-Rigidbody* Joint::GetBody() const { return GetGameObject().GetComponent<Rigidbody>(); }
+Rigidbody* Joint::GetBody() const {
+    // Asked for every step for every joint: keep the answer while its body lives.
+    if (Rigidbody* cached = _cachedBody.Get(); cached && !cached->IsDestroyPending()) return cached;
+    Rigidbody* body = GetGameObject().GetComponent<Rigidbody>();
+    _cachedBody = Ref<Rigidbody>(body);
+    return body;
+}
 
 void Joint::Break() {
     if (!_broken) MarkBroken();

@@ -68,6 +68,7 @@ private:
     void Configure(Rigidbody& own, Rigidbody* other);
 
     PhysicsWorld* _world = nullptr;
+    mutable Ref<Rigidbody> _cachedBody;
     bool _registered = false;
     bool _broken = false;
     bool _configured = false;

@@ -34,8 +34,18 @@ btRigidBody* Rigidbody::Body() const {
     return _body.get();
 }
 
+btRigidBody* Rigidbody::ReadBody() const {
+    // Reading the state needs the body built, not the latest designer
+    // fields applied; skipping that comparison keeps per-step reads (the
+    // ragdoll's pins read every muscle) cheap.
+    if (!_registered || !_world) return nullptr;
+    if (_world->_inStep) return _body.get();
+    if (_shapeDirty || _world->_structureDirty) _world->SyncStructure();
+    return _body.get();
+}
+
 Vec3 Rigidbody::GetVelocity() const {
-    if (btRigidBody* b = Body()) return ToVec3(b->getLinearVelocity());
+    if (btRigidBody* b = ReadBody()) return ToVec3(b->getLinearVelocity());
     return _pendingVelocity;
 }
 
@@ -50,7 +60,7 @@ void Rigidbody::SetVelocity(const Vec3& velocity) {
 }
 
 Vec3 Rigidbody::GetAngularVelocity() const {
-    if (btRigidBody* b = Body()) return ToVec3(b->getAngularVelocity());
+    if (btRigidBody* b = ReadBody()) return ToVec3(b->getAngularVelocity());
     return _pendingAngularVelocity;
 }
 
@@ -65,13 +75,13 @@ void Rigidbody::SetAngularVelocity(const Vec3& angularVelocity) {
 }
 
 Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
-    btRigidBody* b = Body();
+    btRigidBody* b = ReadBody();
     if (!b) return _pendingVelocity;
     return ToVec3(b->getVelocityInLocalPoint(ToBt(worldPoint) - b->getCenterOfMassPosition()));
 }
 
 Vec3 Rigidbody::GetPosition() const {
-    Body();
+    ReadBody();
     Vec3 p;
     Quat q;
     PhysicsWorld::ObjectPose(*this, p, q);
@@ -79,7 +89,7 @@ Vec3 Rigidbody::GetPosition() const {
 }
 
 Quat Rigidbody::GetRotation() const {
-    Body();
+    ReadBody();
     Vec3 p;
     Quat q;
     PhysicsWorld::ObjectPose(*this, p, q);
@@ -207,7 +217,7 @@ Vec3 Rigidbody::GetCenterOfMass() const {
 }
 
 Vec3 Rigidbody::GetWorldCenterOfMass() const {
-    if (btRigidBody* b = Body()) return ToVec3(b->getCenterOfMassPosition());
+    if (btRigidBody* b = ReadBody()) return ToVec3(b->getCenterOfMassPosition());
     const Transform& t = GetTransform();
     return t.GetPosition() + t.GetRotation() * _comPosition;
 }

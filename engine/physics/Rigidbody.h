@@ -154,6 +154,7 @@ private:
     bool IsBuilt() const { return _body != nullptr; }
     // Rebuilds pending structure first, so calls right after AddComponent act on the body.
     btRigidBody* Body() const;
+    btRigidBody* ReadBody() const;
     Vec3 ObjectToCom(const Vec3& p) const;
 
     PhysicsWorld* _world = nullptr;
