@@ -75,8 +75,10 @@ int RawBulletScene::AddBody(std::unique_ptr<btCollisionShape> shape, const Vec3&
     body->setDamping(0, BulletDamping(AngularDrag, _dt));
     body->setSleepingThresholds(SleepLinear, SleepAngular);
     body->setFriction(Friction);
-    body->setCcdMotionThreshold(innerRadius);
-    body->setCcdSweptSphereRadius(0.9f * innerRadius);
+    if (innerRadius > 0) {
+        body->setCcdMotionThreshold(innerRadius);
+        body->setCcdSweptSphereRadius(0.9f * innerRadius);
+    }
     _world->addRigidBody(body.get());
     _shapes.push_back(std::move(shape));
     _bodies.push_back(std::move(body));

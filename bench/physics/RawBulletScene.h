@@ -48,12 +48,20 @@ public:
     void SetJointTarget(int joint, const Vec3& angles);
     void Step();
 
-    size_t GetBodyCount() const { return _bodies.size(); }
-    Vec3 GetBodyPosition(int body) const;
-
-private:
+    // A dynamic body of any shape, with the engine's body defaults. A body
+    // narrower than what it travels in a step is swept when innerRadius > 0
+    // (metres); 0 turns the sweep off, as the ragdoll's parts have it.
     int AddBody(std::unique_ptr<btCollisionShape> shape, const Vec3& position, const Quat& rotation, float mass,
                 float innerRadius);
+
+    size_t GetBodyCount() const { return _bodies.size(); }
+    Vec3 GetBodyPosition(int body) const;
+    // For floors that push bodies themselves (the ragdoll's pins).
+    btRigidBody& GetBody(int body) { return *_bodies[static_cast<size_t>(body)]; }
+    const Vec3& GetGravity() const { return _gravity; }
+    float GetFixedDeltaTime() const { return _dt; }
+
+private:
 
     float _dt;
     Vec3 _gravity;

@@ -17,59 +17,18 @@ using Builder = HumanoidRagdollBuilder;
 
 namespace {
 
-// The engine's defaults for a body (see PhysicsWorld and Rigidbody).
-constexpr float AngularDrag = 0.05f;
-constexpr float SleepLinear = 0.08f;
-constexpr float SleepAngular = 0.1f;
 const Vec3 Gravity(0.0f, -9.81f, 0.0f);
-// The engine averages the two colliders' friction (0.6 by default); Bullet
-// multiplies the bodies' own, so each gets the square root.
-const float Friction = std::sqrt(0.6f);
-
-btScalar BulletDamping(float drag, float dt) {
-    return drag > 0 ? static_cast<btScalar>(1.0 - std::pow(1.0 / (1.0 + drag * dt), 1.0 / dt)) : 0;
-}
 
 } // namespace
 
 RawRagdollScene::RawRagdollScene(const Pins& pins, const Drive& drive, float fixedDeltaTime)
-    : _dt(fixedDeltaTime), _pins(pins), _drive(drive) {
-    _configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get());
-    _world->setGravity(ToBt(Gravity));
-    _world->setForceUpdateAllAabbs(false);
-    _world->getSolverInfo().m_numIterations = 10;
-    _world->getSolverInfo().m_splitImpulse = 1;
-}
+    : _scene(Gravity, fixedDeltaTime), _pins(pins), _drive(drive) {}
 
-RawRagdollScene::~RawRagdollScene() {
-    for (auto& j : _joints) _world->removeConstraint(j.get());
-    for (auto& b : _bodies) _world->removeRigidBody(b.get());
-    for (auto& b : _statics) _world->removeRigidBody(b.get());
-    _joints.clear();
-    _bodies.clear();
-    _statics.clear();
-    _world.reset();
-}
-
-void RawRagdollScene::AddStaticBox(const Vec3& centre, const Vec3& size) {
-    auto shape = std::make_unique<btBoxShape>(ToBt(size * 0.5f));
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
-    auto body = std::make_unique<btRigidBody>(info);
-    body->setWorldTransform(ToBt(centre, Quat(1, 0, 0, 0)));
-    body->setFriction(Friction);
-    _world->addRigidBody(body.get());
-    _shapes.push_back(std::move(shape));
-    _statics.push_back(std::move(body));
-}
+void RawRagdollScene::AddStaticBox(const Vec3& centre, const Vec3& size) { _scene.AddStaticBox(centre, size); }
 
 void RawRagdollScene::AddPuppet(const Vec3& feet) {
     const auto& layout = Builder::GetLayout();
-    std::array<btRigidBody*, Builder::BoneCount> bodies{};
+    std::array<int, Builder::BoneCount> ids{};
     for (size_t i = 0; i < layout.size(); ++i) {
         const Builder::Bone& bone = layout[i];
         const Vec3 origin = feet + Builder::GetRestPosition(static_cast<int>(i));
@@ -93,44 +52,22 @@ void RawRagdollScene::AddPuppet(const Vec3& feet) {
             break;
         }
         }
-        btVector3 inertia;
-        shape->calculateLocalInertia(bone.mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(bone.mass, nullptr, shape.get(), inertia);
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(ToBt(centre, rotation));
-        body->setInterpolationWorldTransform(body->getWorldTransform());
-        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        body->setGravity(ToBt(Gravity));
-        body->setDamping(0, BulletDamping(AngularDrag, _dt));
-        body->setSleepingThresholds(SleepLinear, SleepAngular);
-        body->setFriction(Friction);
-        _world->addRigidBody(body.get());
-        bodies[i] = body.get();
-        _pinned.push_back({body.get(), centre});
-        _shapes.push_back(std::move(shape));
-        _bodies.push_back(std::move(body));
+        // No sweep: the builder turns it off on every part.
+        const int id = _scene.AddBody(std::move(shape), centre, rotation, bone.mass, 0.0f);
+        ids[i] = id;
+        btRigidBody& body = _scene.GetBody(id);
+        _pinned.push_back({&body, ToVec3(body.getCenterOfMassPosition())});
 
         if (bone.parent < 0) continue;
-        btRigidBody& a = *bodies[static_cast<size_t>(bone.parent)];
-        btRigidBody& b = *bodies[i];
-        const btTransform pivot = ToBt(origin, Quat(1, 0, 0, 0));
-        auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, a.getWorldTransform().inverse() * pivot,
-                                                                       b.getWorldTransform().inverse() * pivot, RO_XYZ);
-        joint->setLinearLowerLimit(btVector3(0, 0, 0));
-        joint->setLinearUpperLimit(btVector3(0, 0, 0));
-        for (int axis = 0; axis < 3; ++axis) joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
-        const float d = math::Deg2Rad;
-        // Mirrored as the builder writes them into the engine's joint.
-        joint->setAngularLowerLimit(btVector3(-bone.highTwist * d, -bone.swing1 * d, -bone.swing2 * d));
-        joint->setAngularUpperLimit(btVector3(-bone.lowTwist * d, bone.swing1 * d, bone.swing2 * d));
-        for (int i3 = 3; i3 < 6; ++i3) {
-            joint->enableSpring(i3, true);
-            joint->setStiffness(i3, _drive.spring);
-            joint->setDamping(i3, _drive.damper);
-            joint->setEquilibriumPoint(i3, 0);
-        }
-        _world->addConstraint(joint.get(), true);
-        _joints.push_back(std::move(joint));
+        // Twist mirrored as the builder writes it into the engine's joint.
+        RawBulletScene::JointSettings joint;
+        joint.lowTwist = -bone.highTwist;
+        joint.highTwist = -bone.lowTwist;
+        joint.swing1 = bone.swing1;
+        joint.swing2 = bone.swing2;
+        joint.spring = _drive.spring;
+        joint.damper = _drive.damper;
+        _scene.AddJoint(ids[static_cast<size_t>(bone.parent)], id, origin, Quat(1, 0, 0, 0), joint);
     }
 }
 
@@ -140,11 +77,12 @@ void RawRagdollScene::Step() {
         btRigidBody& b = *p.body;
         const Vec3 x = ToVec3(b.getCenterOfMassPosition());
         const Vec3 v = ToVec3(b.getLinearVelocity());
-        const Vec3 a = (kp * (p.goal - x - _dt * v) - kd * v) / (1.0f + kd * _dt) - Gravity;
+        const float dt = _scene.GetFixedDeltaTime();
+        const Vec3 a = (kp * (p.goal - x - dt * v) - kd * v) / (1.0f + kd * dt) - Gravity;
         b.applyCentralForce(ToBt(a / b.getInvMass()));
         b.activate(true);
     }
-    _world->stepSimulation(_dt, 0, _dt);
+    _scene.Step();
 }
 
 float RawRagdollScene::GetPinError(size_t index) const {

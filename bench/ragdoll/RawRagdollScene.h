@@ -12,16 +12,10 @@
 #include <memory>
 #include <vector>
 
+#include "bench/physics/RawBulletScene.h"
 #include "engine/core/Math.h"
 
-class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
-class btDbvtBroadphase;
-class btSequentialImpulseConstraintSolver;
-class btDiscreteDynamicsWorld;
-class btCollisionShape;
 class btRigidBody;
-class btGeneric6DofSpring2Constraint;
 
 namespace wf::bench {
 
@@ -39,7 +33,6 @@ public:
     };
 
     RawRagdollScene(const Pins& pins, const Drive& drive, float fixedDeltaTime = 0.02f);
-    ~RawRagdollScene();
     RawRagdollScene(const RawRagdollScene&) = delete;
     RawRagdollScene& operator=(const RawRagdollScene&) = delete;
 
@@ -50,7 +43,7 @@ public:
     // Pins every body towards its rest pose, then one Bullet step.
     void Step();
 
-    size_t GetBodyCount() const { return _bodies.size(); }
+    size_t GetBodyCount() const { return _scene.GetBodyCount(); }
     // Metres from body `index`'s centre of mass to where its pin holds it.
     float GetPinError(size_t index) const;
 
@@ -60,18 +53,10 @@ private:
         Vec3 goal; // centre of mass at rest, world
     };
 
-    float _dt;
+    // The physics floor's world, bodies and joints; this floor adds the pins.
+    RawBulletScene _scene;
     Pins _pins;
     Drive _drive;
-    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
-    std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btDbvtBroadphase> _broadphase;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> _world;
-    std::vector<std::unique_ptr<btCollisionShape>> _shapes;
-    std::vector<std::unique_ptr<btRigidBody>> _statics;
-    std::vector<std::unique_ptr<btRigidBody>> _bodies;
-    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> _joints;
     std::vector<Pinned> _pinned;
 };
 

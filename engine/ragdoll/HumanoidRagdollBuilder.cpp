@@ -162,35 +162,35 @@ ActiveRagdoll* HumanoidRagdollBuilder::Build(Transform& skeletonRoot, GameObject
     std::vector<Muscle> muscles;
     muscles.reserve(layout.size());
     for (size_t i = 0; i < layout.size(); ++i) {
-        const Bone& spec = layout[i];
-        GameObject& go = GameObject::Create(spec.name, &ragdollRoot.GetTransform());
+        const Bone& bone = layout[i];
+        GameObject& go = GameObject::Create(bone.name, &ragdollRoot.GetTransform());
         go.SetLayer(layer);
         go.GetTransform().SetPositionAndRotation(bones[i]->GetPosition(), bones[i]->GetRotation());
-        AddCollider(go, spec);
+        AddCollider(go, bone);
         Rigidbody& body = go.AddComponent<Rigidbody>();
-        body.mass = spec.mass;
+        body.mass = bone.mass;
         // Bullet's swept collision stops a fast body where its sweep hits,
         // whatever joins it to the rest: a whirled limb meeting the body
         // would be torn off its joint. Every part is thick enough (9 cm and
         // up) not to pass through the level's slabs at a step's travel.
         body.continuousCollision = false;
         Muscle m;
-        m.name = spec.name;
+        m.name = bone.name;
         m.target.Reset(bones[i]);
         m.body.Reset(&body);
-        m.parentIndex = spec.parent;
-        if (spec.parent >= 0) {
+        m.parentIndex = bone.parent;
+        if (bone.parent >= 0) {
             auto& joint = go.AddComponent<ConfigurableJoint>();
-            joint.connectedBody = muscles[static_cast<size_t>(spec.parent)].body;
+            joint.connectedBody = muscles[static_cast<size_t>(bone.parent)].body;
             joint.anchor = Vec3(0.0f);
             joint.axis = {1.0f, 0.0f, 0.0f};
             joint.secondaryAxis = {0.0f, 1.0f, 0.0f};
             // The joint reads a turn of its body by +a about its axis as a
             // twist of -a (Bullet's angle convention), so the range is mirrored.
-            joint.lowTwistLimit = -spec.highTwist;
-            joint.highTwistLimit = -spec.lowTwist;
-            joint.swing1Limit = spec.swing1;
-            joint.swing2Limit = spec.swing2;
+            joint.lowTwistLimit = -bone.highTwist;
+            joint.highTwistLimit = -bone.lowTwist;
+            joint.swing1Limit = bone.swing1;
+            joint.swing2Limit = bone.swing2;
             m.joint.Reset(&joint);
         }
         muscles.push_back(std::move(m));

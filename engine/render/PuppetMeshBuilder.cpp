@@ -14,12 +14,12 @@ namespace {
 using B = PuppetBone;
 
 // Proportions of the default skeleton (metres, local offsets from the parent).
-struct BoneSpec {
+struct BoneLayout {
     const char* name;
     int parent; // index in this table, -1: the root
     Vec3 offset;
 };
-constexpr std::array<BoneSpec, PuppetBoneCount> Skeleton = {{
+constexpr std::array<BoneLayout, PuppetBoneCount> Skeleton = {{
     {"pelvis", -1, {0, 0.88f, 0}},
     {"spine", 0, {0, 0.11f, 0}},
     {"chest", 1, {0, 0.19f, 0}},
@@ -68,11 +68,11 @@ const std::array<std::string, PuppetExpressionCount>& PuppetMeshBuilder::GetExpr
 
 std::vector<Transform*> PuppetMeshBuilder::CreateSkeleton(Transform& root) {
     std::vector<Transform*> bones;
-    for (const BoneSpec& spec : Skeleton) {
-        Transform* parent = spec.parent < 0 ? &root : bones[static_cast<size_t>(spec.parent)];
-        GameObject& bone = GameObject::Create(spec.name, parent);
+    for (const BoneLayout& layout : Skeleton) {
+        Transform* parent = layout.parent < 0 ? &root : bones[static_cast<size_t>(layout.parent)];
+        GameObject& bone = GameObject::Create(layout.name, parent);
         bone.SetLayer(root.GetGameObject().GetLayer());
-        bone.GetTransform().SetLocalPosition(spec.offset);
+        bone.GetTransform().SetLocalPosition(layout.offset);
         bones.push_back(&bone.GetTransform());
     }
     return bones;
