@@ -15,10 +15,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of the frame after --frames frames, then exit");
     cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen (F11 toggles)");
-    cli.add_option("--sandbox", o.sandbox, "What the window shows: render (with the sample panel) or ragdoll")
+    cli.add_option("--sandbox", o.sandbox, "Show an engine sandbox instead of the game: render (with the sample panel) or ragdoll")
         ->check(CLI::IsMember({"render", "ragdoll"}));
     cli.add_option("--trace", o.traceFile, "Write one JSON line per event, state change, sound and pref write");
     cli.add_option("--level", o.level, "Play this level (a name under NewLevels/) in place of the stored progress");
+    cli.add_flag("--autoplay", o.autoplay, "Play by itself through injected touches; prints each level's result");
+    cli.add_option("--levels", o.levels, "Autoplay: levels to win, then exit")->check(CLI::Range(1, 100000));
+    cli.add_option("--screenshots", o.screenshotsDir, "Autoplay: save a PNG of each won level in this folder");
+    cli.add_flag("--offline", o.offline, "Simulate a device with no network (no ads, services start at once)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -17,12 +17,19 @@ struct AppOptions {
     // PNG written after `frames` frames (offscreen when there is no display).
     std::string screenshot;
     bool fullscreen = false;
-    // What the window shows until the game's scenes exist.
-    std::string sandbox = "render";
+    // Empty: the game. "render" or "ragdoll": a sandbox scene for engine work.
+    std::string sandbox;
     // JSON lines of every event send, state change, sound and pref write.
     std::string traceFile;
     // Plays this level (a name under NewLevels/) in place of the stored progress.
     std::string level;
+    // Plays by itself through injected touches and reports each level.
+    bool autoplay = false;
+    int levels = 5; // autoplay: levels to win before exiting
+    // Autoplay in a window or offscreen: a PNG of each won level goes here.
+    std::string screenshotsDir;
+    // Simulates a device with no network: the outside services start at once, without ads.
+    bool offline = false;
 };
 
 struct ParseResult {

@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 
+#include <algorithm>
 #include <system_error>
+
+#include <cstdio>
 
 #include "engine/assets/JsonSceneSource.h"
 #include "engine/assets/ProjectSettings.h"
@@ -11,9 +14,14 @@
 #include "game/core/GameTrace.h"
 #include "game/levels/LevelsManager.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/core/Application.h"
+#include "services/sdk/desktop/DesktopServices.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace wf::app {
 namespace {
+
+constexpr const char* FirstScene = "Loading";
 
 bool HasAssets(const std::filesystem::path& dir) {
     std::error_code ec;
@@ -49,6 +57,42 @@ bool StartUp(Engine& engine, const AppOptions& options, const std::filesystem::p
     static JsonSceneSource sceneSource;
     engine.GetScenes().SetSource(&sceneSource);
     return true;
+}
+
+GameStart StartGame(const AppOptions& options, const std::filesystem::path& builtInAssets,
+                    IAdPresenter* adPresenter, IConsentFormPresenter* consentPresenter) {
+    // The desktop stands in for the phone: its simulated networks are
+    // reachable unless the run says otherwise.
+    Application::SetInternetReachability(options.offline ? NetworkReachability::NotReachable
+                                                         : NetworkReachability::ReachableViaLocalAreaNetwork);
+    DesktopServicesOptions services;
+    services.assetRoot = builtInAssets;
+    services.adPresenter = adPresenter;
+    services.consentPresenter = consentPresenter;
+    // Problems in the settings file are logged by the reader; the game opens regardless.
+    DesktopServices::Install(services);
+
+    GameStart start;
+    Engine& engine = Engine::Current();
+    if (!engine.GetScenes().LoadScene(FirstScene)) {
+        Log::Error("the loading scene \"Scenes/", FirstScene, ".json\" could not be opened");
+        return start;
+    }
+    start.ok = true;
+    if (options.autoplay) start.autoplay = &Autoplay::Create(options.levels);
+    return start;
+}
+
+int ReportAutoplay(const Autoplay& autoplay) {
+    for (const Autoplay::LevelResult& r : autoplay.GetResults())
+        std::printf("autoplay: Level %d (%s): %s in %.1f s of game time, %d throw%s\n", r.levelNumber,
+                    r.levelName.c_str(), r.won ? "won" : "NOT WON", r.seconds, r.throws, r.throws == 1 ? "" : "s");
+    const bool allWon = autoplay.AllWon();
+    std::printf("autoplay: %zu of %d levels won\n",
+                static_cast<size_t>(std::count_if(autoplay.GetResults().begin(), autoplay.GetResults().end(),
+                                                  [](const Autoplay::LevelResult& r) { return r.won; })),
+                autoplay.levelsToPlay);
+    return allWon ? 0 : 1;
 }
 
 } // namespace wf::app

@@ -6,7 +6,10 @@
 #include "app/AppOptions.h"
 
 namespace wf {
+class Autoplay;
 class Engine;
+class IAdPresenter;
+class IConsentFormPresenter;
 }
 
 namespace wf::app {
@@ -17,5 +20,19 @@ std::filesystem::path FindBuiltInAssets(const char* argv0);
 
 // Returns false (with the reason logged) when the run cannot start.
 bool StartUp(Engine& engine, const AppOptions& options, const std::filesystem::path& builtInAssets);
+
+// The game itself, after StartUp: installs the desktop stand-ins of the
+// outside services (drawn by the presenters; none headless), then opens the
+// loading scene. With --autoplay, returns the self-player (else null).
+// Returns false when the loading scene cannot be opened.
+struct GameStart {
+    bool ok = false;
+    Autoplay* autoplay = nullptr;
+};
+GameStart StartGame(const AppOptions& options, const std::filesystem::path& builtInAssets,
+                    IAdPresenter* adPresenter, IConsentFormPresenter* consentPresenter);
+// Prints one line per level the self-player finished; returns the exit code
+// of an autoplay run (0 when every level was won).
+int ReportAutoplay(const Autoplay& autoplay);
 
 } // namespace wf::app

@@ -7,35 +7,23 @@
 
 #include "app/Sandboxes.h"
 #include "app/Startup.h"
+#include "tools/autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputTranslator.h"
+#include "engine/input/UiPointerSource.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/GlUiRenderer.h"
-#include "engine/ui/IPointerSource.h"
 #include "engine/ui/UiSystem.h"
 
 namespace wf::app {
 namespace {
-
-// The interface reads the primary pointer as the input module latched it.
-class InputPointer final : public IPointerSource {
-public:
-    explicit InputPointer(InputSystem& input) : _input(input) {}
-    PointerState GetPointerState() override {
-        return {_input.GetMouseButtonDown(0), _input.GetMouseButton(0), _input.GetMouseButtonUp(0),
-                _input.GetMousePosition(), true};
-    }
-
-private:
-    InputSystem& _input;
-};
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -48,13 +36,16 @@ bool HasDisplay() {
 bool CanOpenWindow(const AppOptions& options) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) == "offscreen") return true;
-    return HasDisplay() || !options.screenshot.empty();
+    return HasDisplay() || !options.screenshot.empty() || !options.screenshotsDir.empty();
 }
 
 int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAssets) {
     const bool screenshotRun = !options.screenshot.empty();
-    // A screenshot needs no screen: draw offscreen when there is none.
-    if (screenshotRun && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Screenshots need no screen: draw offscreen when there is none. Such a
+    // run has nobody watching, so it steps at the fixed --dt, as fast as it can.
+    const bool offscreen = !HasDisplay() && (screenshotRun || !options.screenshotsDir.empty());
+    if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const bool fixedStep = screenshotRun || offscreen;
 
     // Held for the whole process, so that closing the window does not unload
     // the GL driver: Mesa leaves allocations behind when it is unloaded, and
@@ -63,7 +54,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
 
     WindowOptions windowOptions;
     windowOptions.fullscreen = options.fullscreen;
-    windowOptions.hidden = screenshotRun && !HasDisplay();
+    windowOptions.hidden = offscreen;
     std::unique_ptr<Window> window = Window::Open(windowOptions);
     if (!window) {
         std::fprintf(stderr, "webfling: no window could be opened (see the log above)\n");
@@ -81,19 +72,42 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         SdlInputTranslator translator(input, engine, window->GetSdlWindow());
         // After render and input: the interface draws over the 3D scene and
         // reads the pointer input has latched this frame.
-        InputPointer pointer(input);
+        UiPointerSource pointer(input);
         UiSystem& ui = UiSystem::Get();
         ui.SetPointerSource(&pointer);
         std::string uiError;
         if (auto uiRenderer = GlUiRenderer::Create(uiError)) ui.SetRenderer(std::move(uiRenderer));
         else Log::Warning("interface drawing is off: ", uiError);
         ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
-        if (!screenshotRun) AudioSystem::Get().OpenDevice();
+        if (!fixedStep) AudioSystem::Get().OpenDevice();
         Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         Application::SetTargetFrameRate(60);
 
-        // Until the game's scenes exist the window shows a sandbox.
-        if (!BuildSandbox(options.sandbox, builtInAssets)) return 2;
+        GameStart game;
+        if (!options.sandbox.empty()) {
+            if (!BuildSandbox(options.sandbox, builtInAssets)) return 2;
+        } else {
+            game = StartGame(options, builtInAssets, nullptr, nullptr);
+            if (!game.ok) return 1;
+        }
+        std::error_code folderError;
+        if (!options.screenshotsDir.empty()) std::filesystem::create_directories(options.screenshotsDir, folderError);
+        // A won level is shot once its last puppet has fallen, just before the
+        // next level replaces it.
+        bool shootNow = false;
+        std::string shotName;
+        if (game.autoplay) {
+            game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
+                std::printf("autoplay: Level %d (%s) %s after %.1f s\n", r.levelNumber, r.levelName.c_str(),
+                            r.won ? "won" : "NOT WON", r.seconds);
+                std::fflush(stdout);
+                if (options.screenshotsDir.empty()) return;
+                char name[64];
+                std::snprintf(name, sizeof name, "level-%02d.png", r.levelNumber);
+                shotName = (std::filesystem::path(options.screenshotsDir) / name).string();
+                shootNow = true;
+            };
+        }
 
         FramePacer pacer;
         bool quit = false;
@@ -111,17 +125,24 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                 }
             }
             if (quit) break;
-            const double realDelta = screenshotRun ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
-            if (input.IsPaused() && !screenshotRun) {
+            const double realDelta = fixedStep ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
+            if (input.IsPaused() && !fixedStep) {
                 // Backgrounded: nothing advances; wait for the platform to bring us back.
                 SDL_WaitEventTimeout(nullptr, 100);
                 continue;
             }
             engine.Tick(static_cast<float>(realDelta));
+            if (shootNow) {
+                // The frame just drawn still shows the finished level.
+                shootNow = false;
+                if (render.SaveScreenshot(shotName)) std::printf("webfling: saved %s\n", shotName.c_str());
+            }
             window->Present();
             ++frame;
             if (options.frames > 0 && frame >= options.frames) break;
+            if (game.autoplay && game.autoplay->IsFinished()) break;
         }
+        if (game.autoplay) exitCode = ReportAutoplay(*game.autoplay);
         if (screenshotRun) {
             if (render.SaveScreenshot(options.screenshot)) std::printf("webfling: saved %s after %d frames\n", options.screenshot.c_str(), frame);
             else exitCode = 1;

@@ -12,6 +12,12 @@ void PuppetCounter::OnDisable() { GameEvents::BrokeARagDoll.Remove({this, &Puppe
 void PuppetCounter::IncrementTheCounter(PuppetHandler*) {
     ++curPuppetCount;
     if (curPuppetCount < puppetsInThisLevel) return;
+    // A level is won once. Deaths past the target (a level with more puppets
+    // than it asks for, or a second puppet falling in the same throw) still
+    // count, but another pair of state changes would skip the next level
+    // before the player has seen it.
+    if (_completed) return;
+    _completed = true;
     if (actionAfterCompletion.HasCalls()) actionAfterCompletion.Invoke();
     GameEvents::KilledAllPuppet.Send();
     // No reference to the counter: the timers fire even if the level has gone.

@@ -2,8 +2,8 @@
 // Counts the level's puppet deaths; at the target it runs the completion
 // action, says so, and moves the game state to LevelDone 1 s and
 // LevelComplete 2 s later on real time (so slow motion does not slow the win).
-// Every death at or past the target does this again: a level with more
-// puppets than its target advances once more for each such death.
+// That happens once per level: deaths past the target are counted and
+// change nothing else.
 #include "engine/core/Component.h"
 #include "engine/reflect/DesignerEvent.h"
 
@@ -21,6 +21,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void IncrementTheCounter(PuppetHandler* handler);
+    bool IsCompleted() const { return _completed; }
+
+private:
+    bool _completed = false;
 };
 
 } // namespace wf

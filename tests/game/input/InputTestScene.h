@@ -20,7 +20,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/IPointerSource.h"
+#include "engine/input/UiPointerSource.h"
 #include "game/core/Enums.h"
 #include "game/core/IBreakable.h"
 #include "game/core/IDraggable.h"
@@ -37,20 +37,6 @@ class TextureAnimate;
 class WebThrowController;
 
 namespace test {
-
-// The interface's pointer, read from the input module's latched state (the
-// app wires the same adapter).
-class InputPointer final : public IPointerSource {
-public:
-    explicit InputPointer(InputSystem& input) : _input(input) {}
-    PointerState GetPointerState() override {
-        return {_input.GetMouseButtonDown(0), _input.GetMouseButton(0), _input.GetMouseButtonUp(0),
-                _input.GetMousePosition(), true};
-    }
-
-private:
-    InputSystem& _input;
-};
 
 // A grabbable that notes every call the web makes on it. Like the game's own
 // grabbables it hands over the rigid body on its object and, when let go,
@@ -119,7 +105,7 @@ protected:
     std::filesystem::path prefsDir;
     Engine engine;
     InputSystem& input;
-    InputPointer pointer;
+    UiPointerSource pointer;
     InputInjector inject;
     LogCapture log;
     std::vector<std::string> sends;

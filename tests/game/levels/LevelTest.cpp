@@ -45,14 +45,19 @@ struct CounterFixture : ::testing::Test {
 };
 
 TEST_F(CounterFixture, TheThirdDeathWinsAndTheStatesFollowOnRealTime) {
+    PuppetCounter* level = &counter;
     for (float scale : {1.0f, 0.25f}) {
         log.states.clear();
-        counter.curPuppetCount = 0;
-        counter.puppetsInThisLevel = 3;
+        log.killedAll = 0;
+        // Each run is a fresh level.
+        Destroy(level->GetGameObject());
+        engine.Tick(1.0f / 60);
+        level = &GameObject::Create("Level").AddComponent<PuppetCounter>();
+        level->puppetsInThisLevel = 3;
         Time::SetTimeScale(scale);
         Death();
         Death();
-        EXPECT_EQ(log.killedAll, scale == 1.0f ? 0 : 1);
+        EXPECT_EQ(log.killedAll, 0);
         const double deciding = Time::UnscaledTime();
         Death();
         Frames(2.5);
@@ -64,14 +69,18 @@ TEST_F(CounterFixture, TheThirdDeathWinsAndTheStatesFollowOnRealTime) {
     }
 }
 
-TEST_F(CounterFixture, DeathsPastTheTargetCompleteAgainEvenAfterTheLevelIsGone) {
+TEST_F(CounterFixture, DeathsPastTheTargetCountButWinOnlyOnceEvenAfterTheLevelIsGone) {
     counter.puppetsInThisLevel = 1;
     Death();
     Death();
-    EXPECT_EQ(log.killedAll, 2);
+    Death();
+    EXPECT_EQ(counter.curPuppetCount, 3);
+    EXPECT_EQ(log.killedAll, 1);
     Destroy(counter.GetGameObject());
     Frames(2.5);
-    EXPECT_EQ(log.states.size(), 4u) << "two pairs of state changes, the level gone meanwhile";
+    ASSERT_EQ(log.states.size(), 2u) << "one pair of state changes, the level gone meanwhile";
+    EXPECT_EQ(log.states[0].first, GameState::LevelDone);
+    EXPECT_EQ(log.states[1].first, GameState::LevelComplete);
 }
 
 TEST(LevelComponent, AppliesTheConfigurationWhenTheLevelStarts) {

@@ -1,0 +1,270 @@
+#include "tools/autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ragdoll/ActiveRagdoll.h"
+#include "engine/render/Camera.h"
+#include "game/core/GameEvents.h"
+#include "game/core/PrefsData.h"
+#include "game/levels/LevelComponent.h"
+#include "game/levels/LevelsManager.h"
+#include "game/puppets/DraggableProfile.h"
+#include "game/puppets/PuppetHandler.h"
+
+namespace wf {
+namespace {
+
+// Long enough for a spawned puppet to stand on its pins.
+constexpr double SettleSeconds = 1.0;
+// The swing: the finger sweeps from the puppet through its target in this
+// long, then holds beyond it until the bodies meet.
+constexpr double SweepSeconds = 0.25;
+constexpr double HoldSeconds = 1.2;
+// A thrown puppet tumbles and gets up again; aim once it has come to rest.
+constexpr double RecoverSeconds = 1.5;
+// Parts a finger goes for first: the trunk drags the whole body along.
+constexpr const char* PreferredParts[] = {"chest", "spine", "pelvis", "head"};
+
+Collider* FirstCollider(Rigidbody& body) {
+    for (Collider* collider : body.GetGameObject().GetComponents<Collider>())
+        if (collider->IsEnabled()) return collider;
+    return nullptr;
+}
+
+// The rigid body a press at `screen` would land on, as the web's ray sees it.
+Rigidbody* BodyUnder(const Camera& camera, Vec2 screen) {
+    const Ray ray = camera.ScreenPointToRay(screen);
+    auto hit = Physics::Raycast(ray.origin, ray.direction, 700.0f);
+    return hit ? hit->rigidbody : nullptr;
+}
+
+bool IsPartOf(const PuppetHandler& puppet, const Rigidbody* body) {
+    const ActiveRagdoll* ragdoll = puppet.activeRagdoll.Get();
+    if (!ragdoll || !body) return false;
+    for (const Muscle& m : ragdoll->GetMuscles())
+        if (m.body.Get() == body) return true;
+    return false;
+}
+
+} // namespace
+
+Autoplay& Autoplay::Create(int levels) {
+    GameObject& go = GameObject::Create("Autoplay");
+    DontDestroyOnLoad(go);
+    Autoplay& player = go.AddComponent<Autoplay>();
+    player.levelsToPlay = levels;
+    return player;
+}
+
+void Autoplay::OnEnable() {
+    if (_listening) return;
+    GameEvents::GameStateChanged.Listen({this, &Autoplay::OnGameState});
+    _listening = true;
+}
+
+void Autoplay::OnDisable() {
+    if (!_listening) return;
+    GameEvents::GameStateChanged.Remove({this, &Autoplay::OnGameState});
+    _listening = false;
+}
+
+bool Autoplay::AllWon() const {
+    return static_cast<int>(_results.size()) >= levelsToPlay &&
+           std::all_of(_results.begin(), _results.end(), [](const LevelResult& r) { return r.won; });
+}
+
+Vec2 Autoplay::ScreenOf(const Camera& camera, const Vec3& world) { return Vec2(camera.WorldToScreenPoint(world)); }
+
+bool Autoplay::FindGrabPoint(const Camera& camera, const PuppetHandler& puppet, Vec2& screen) {
+    const ActiveRagdoll* ragdoll = puppet.activeRagdoll.Get();
+    if (!ragdoll) return false;
+    std::vector<const Muscle*> order;
+    for (const char* name : PreferredParts)
+        for (const Muscle& m : ragdoll->GetMuscles())
+            if (m.name == name) order.push_back(&m);
+    for (const Muscle& m : ragdoll->GetMuscles()) order.push_back(&m);
+    for (const Muscle* m : order) {
+        Rigidbody* body = m->body.Get();
+        if (!body || !FirstCollider(*body)) continue;
+        const Vec3 centre = body->GetWorldCenterOfMass();
+        if (camera.WorldToScreenPoint(centre).z <= camera.nearClipPlane) continue;
+        const Vec2 point = ScreenOf(camera, centre);
+        if (IsPartOf(puppet, BodyUnder(camera, point))) {
+            screen = point;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Autoplay::OnGameState(GameState state) {
+    // LevelDone: the level still shows its fallen puppets, and the label its number.
+    if (state == GameState::LevelDone && _level) EndLevel(true);
+}
+
+Camera* Autoplay::LevelCamera() const {
+    LevelComponent* level = _level.Get();
+    Transform* t = level ? level->GetLevelCamera() : nullptr;
+    return t ? t->GetGameObject().GetComponent<Camera>() : nullptr;
+}
+
+std::vector<PuppetHandler*> Autoplay::AllPuppets() const {
+    LevelComponent* level = _level.Get();
+    return level ? level->GetGameObject().GetComponentsInChildren<PuppetHandler>() : std::vector<PuppetHandler*>{};
+}
+
+std::vector<PuppetHandler*> Autoplay::LivingPuppets() const {
+    std::vector<PuppetHandler*> out;
+    for (PuppetHandler* h : AllPuppets())
+        if (!h->IsKilled()) out.push_back(h);
+    return out;
+}
+
+PuppetHandler* Autoplay::NearestOther(const PuppetHandler& from, const std::vector<PuppetHandler*>& living) const {
+    PuppetHandler* best = nullptr;
+    float bestDistance = 0;
+    const Rigidbody* fromHips = from.hipBone.Get();
+    if (!fromHips) return nullptr;
+    for (PuppetHandler* h : living) {
+        if (h == &from || !h->hipBone) continue;
+        const float d = glm::distance(h->hipBone->GetPosition(), fromHips->GetPosition());
+        if (!best || d < bestDistance) {
+            best = h;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void Autoplay::BeginLevel(LevelComponent& level) {
+    _level = Ref<LevelComponent>(&level);
+    _levelTime = 0;
+    _throws = 0;
+    _attempt = 0;
+    _phase = Phase::Settle;
+    _phaseTime = 0;
+}
+
+void Autoplay::EndLevel(bool won) {
+    if (_pressed) Release();
+    LevelResult result;
+    result.levelNumber = PrefsData::GetLevelCount.Get();
+    result.levelName = _level ? _level->GetGameObject().GetName() : std::string();
+    result.won = won;
+    result.seconds = _levelTime;
+    result.throws = _throws;
+    _results.push_back(result);
+    _endedLevel = _level;
+    _level.Reset();
+    _phase = Phase::WaitForLevel;
+    if (onLevelEnded) onLevelEnded(result);
+    if (static_cast<int>(_results.size()) >= levelsToPlay) _finished = true;
+}
+
+void Autoplay::Release() {
+    _inject.PointerUp();
+    _pressed = false;
+}
+
+void Autoplay::Update() {
+    if (_finished) return;
+    const double dt = Time::DeltaTime();
+    _phaseTime += dt;
+    if (_phase != Phase::WaitForLevel) _levelTime += dt;
+
+    if (_phase == Phase::WaitForLevel || !_level) {
+        for (const auto& o : Engine::Current().GetObjects())
+            if (auto* level = o->GetComponent<LevelComponent>();
+                level && level != _endedLevel.Get() && !o->IsDestroyPending() && o->IsActiveInHierarchy()) {
+                BeginLevel(*level);
+                break;
+            }
+        return;
+    }
+    if (_levelTime > giveUpSeconds) {
+        Log::Warning("autoplay: ", _level->GetGameObject().GetName(), " not won after ", giveUpSeconds,
+                     " s; going on to the next level");
+        LevelsManager* manager = nullptr;
+        for (const auto& o : Engine::Current().GetObjects())
+            if ((manager = o->GetComponent<LevelsManager>())) break;
+        EndLevel(false);
+        if (manager && !_finished) manager->GoForNextLevel();
+        return;
+    }
+    Camera* camera = LevelCamera();
+    if (!camera) return;
+
+    switch (_phase) {
+    case Phase::WaitForLevel: break;
+    case Phase::Settle:
+        if (_phaseTime >= SettleSeconds) {
+            _phase = Phase::Aim;
+            _phaseTime = 0;
+        }
+        break;
+    case Phase::Aim: {
+        const std::vector<PuppetHandler*> living = LivingPuppets();
+        if (living.empty()) return; // the last deaths are on their way
+        // The last one standing is smashed into a fallen one.
+        const std::vector<PuppetHandler*> targets = living.size() > 1 ? living : AllPuppets();
+        // Take turns among the living so that a puppet that cannot be
+        // reached does not hold up the level.
+        const size_t first = static_cast<size_t>(_attempt) % living.size();
+        for (size_t k = 0; k < living.size(); ++k) {
+            PuppetHandler* thrower = living[(first + k) % living.size()];
+            PuppetHandler* target = NearestOther(*thrower, targets);
+            Vec2 grab;
+            if (!FindGrabPoint(*camera, *thrower, grab)) continue;
+            _thrower = Ref<PuppetHandler>(thrower);
+            _target = Ref<PuppetHandler>(target);
+            _pressAt = grab;
+            Vec2 goal = grab + Vec2(0, 300); // nobody to hit: fling it up
+            if (target && target->hipBone) {
+                const Vec2 at = ScreenOf(*camera, target->hipBone->GetWorldCenterOfMass() + Vec3(0, 0.35f, 0));
+                const Vec2 dir = glm::length(at - grab) > 1 ? glm::normalize(at - grab) : Vec2(1, 0);
+                // Beyond the target, so the body is still speeding up when it meets it.
+                goal = at + dir * (120.0f + 40.0f * static_cast<float>(_attempt % 3));
+            }
+            _dragTo = goal;
+            _inject.PointerDown(grab);
+            _pressed = true;
+            ++_throws;
+            ++_attempt;
+            _phase = Phase::Drag;
+            _phaseTime = 0;
+            return;
+        }
+        ++_attempt; // nothing to press on this frame; look again next frame
+        break;
+    }
+    case Phase::Drag: {
+        const double t = std::min(1.0, _phaseTime / SweepSeconds);
+        const float eased = static_cast<float>(t * t * (3 - 2 * t));
+        _inject.PointerMove(glm::mix(_pressAt, _dragTo, eased));
+        PuppetHandler* thrower = _thrower.Get();
+        const bool hit = thrower && thrower->IsKilled();
+        if (hit || _phaseTime >= SweepSeconds + HoldSeconds || !thrower) {
+            Release();
+            _phase = Phase::Recover;
+            _phaseTime = 0;
+        }
+        break;
+    }
+    case Phase::Recover:
+        if (_phaseTime >= RecoverSeconds) {
+            _phase = Phase::Aim;
+            _phaseTime = 0;
+        }
+        break;
+    }
+}
+
+} // namespace wf
