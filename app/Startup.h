@@ -1,6 +1,7 @@
 #pragma once
-// What every run does before its first frame, window or headless: asset
-// roots, project settings, where scenes come from, the preference folder.
+// The command line's side of starting a run: where the built-in assets are,
+// the shared game start (game/boot) with the options given, the self-player,
+// and its report.
 #include <filesystem>
 
 #include "app/AppOptions.h"

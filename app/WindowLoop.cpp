@@ -21,6 +21,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/GlUiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "services/overlay/UiAdPresenter.h"
+#include "services/overlay/UiConsentPresenter.h"
 
 namespace wf::app {
 namespace {
@@ -63,6 +65,11 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
 
     int exitCode = 0;
     {
+        // The simulated ads and the consent form are drawn in the game's own
+        // interface; they outlive the engine, whose components may still hide
+        // a banner while it shuts down.
+        UiAdPresenter adPresenter;
+        UiConsentPresenter consentPresenter;
         // The engine goes first at the end: its GL backend needs the window's context.
         Engine engine;
         if (!StartUp(engine, options, builtInAssets)) return 1;
@@ -87,7 +94,10 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         if (!options.sandbox.empty()) {
             if (!BuildSandbox(options.sandbox, builtInAssets)) return 2;
         } else {
-            game = StartGame(options, builtInAssets, nullptr, nullptr);
+            // The self-player answers no dialogs: its ads and consent form
+            // close by themselves, as in a headless run.
+            game = options.autoplay ? StartGame(options, builtInAssets, nullptr, nullptr)
+                                    : StartGame(options, builtInAssets, &adPresenter, &consentPresenter);
             if (!game.ok) return 1;
         }
         std::error_code folderError;

@@ -108,6 +108,8 @@ bool Autoplay::FindGrabPoint(const Camera& camera, const PuppetHandler& puppet, 
 void Autoplay::OnGameState(GameState state) {
     // LevelDone: the level still shows its fallen puppets, and the label its number.
     if (state == GameState::LevelDone && _level) EndLevel(true);
+    // The last win is stored before the run ends.
+    if (state == GameState::LevelComplete && _lastLevelEnded) _finished = true;
 }
 
 Camera* Autoplay::LevelCamera() const {
@@ -166,7 +168,11 @@ void Autoplay::EndLevel(bool won) {
     _level.Reset();
     _phase = Phase::WaitForLevel;
     if (onLevelEnded) onLevelEnded(result);
-    if (static_cast<int>(_results.size()) >= levelsToPlay) _finished = true;
+    if (static_cast<int>(_results.size()) >= levelsToPlay) {
+        // A level given up has no completion to wait for.
+        _lastLevelEnded = true;
+        if (!won) _finished = true;
+    }
 }
 
 void Autoplay::Release() {
@@ -175,7 +181,7 @@ void Autoplay::Release() {
 }
 
 void Autoplay::Update() {
-    if (_finished) return;
+    if (_finished || _lastLevelEnded) return;
     const double dt = Time::DeltaTime();
     _phaseTime += dt;
     if (_phase != Phase::WaitForLevel) _levelTime += dt;

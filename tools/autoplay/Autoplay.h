@@ -88,6 +88,7 @@ private:
     int _attempt = 0;       // varies the aim between throws that missed
     bool _pressed = false;
     bool _listening = false;
+    bool _lastLevelEnded = false; // then finished at its LevelComplete, once progress is stored
     bool _finished = false;
     std::vector<LevelResult> _results;
 };
