@@ -323,14 +323,29 @@ void Engine::RunFixedSteps() {
         _time.inFixedStep = true;
         RunPendingStarts();
         ForEachLiveStarted([](Component& c) { c.FixedUpdate(); });
+        EndPhase(FramePhase::FixedUpdate);
         for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFixedStep(_time.fixedDeltaTime);
+        EndPhase(FramePhase::FixedStep);
+        if (_phaseTiming) ++_phaseTimes.fixedSteps;
         _time.inFixedStep = false;
         ++steps;
     }
     (void)steps;
 }
 
+void Engine::SetPhaseTiming(bool on) {
+    if (on && !_phaseTiming) _phaseMark = std::chrono::steady_clock::now();
+    _phaseTiming = on;
+}
+
+void Engine::AccountPhase(FramePhase phase) {
+    const auto now = std::chrono::steady_clock::now();
+    _phaseTimes.seconds[static_cast<size_t>(phase)] += std::chrono::duration<double>(now - _phaseMark).count();
+    _phaseMark = now;
+}
+
 void Engine::Tick(float realDelta) {
+    if (_phaseTiming) _phaseMark = std::chrono::steady_clock::now();
     if (!(realDelta >= 0)) realDelta = 0;
     _time.frameCount++;
     _time.unscaledDeltaTime = realDelta;
@@ -342,21 +357,30 @@ void Engine::Tick(float realDelta) {
     MainThread::Drain();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFrameStart();
     _scenes->ProcessPending();
+    EndPhase(FramePhase::FrameStart);
 
     RunFixedSteps();
 
     RunPendingStarts();
     ForEachLiveStarted([](Component& c) { c.Update(); });
+    EndPhase(FramePhase::Update);
     _invokes.Run(_time.time);
     _routines.Run(RoutineScheduler::Pass::AfterUpdate);
+    EndPhase(FramePhase::Routines);
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnTweens();
+    EndPhase(FramePhase::Tweens);
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnAnimation();
+    EndPhase(FramePhase::Animation);
     ForEachLiveStarted([](Component& c) { c.LateUpdate(); });
+    EndPhase(FramePhase::LateUpdate);
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnRender();
+    EndPhase(FramePhase::Render);
     _routines.Run(RoutineScheduler::Pass::EndOfFrame);
     ProcessDestroys();
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFrameEnd();
     Compact();
+    EndPhase(FramePhase::FrameEnd);
+    if (_phaseTiming) ++_phaseTimes.frames;
 }
 
 void Engine::SetFocus(bool focused) {

@@ -7,6 +7,9 @@
 //   LateUpdate -> render -> end-of-frame routines -> destruction.
 // Modules above core (physics, tweens, animation, render, input) join the
 // loop as EngineSystems.
+#include <array>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +38,30 @@ public:
     virtual void OnAnimation() {}
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}
+};
+
+// The phases of a frame in the order Tick runs them: what phase timing
+// accounts. Together they cover the whole of Tick.
+enum class FramePhase {
+    FrameStart,  // main-thread calls, systems' frame start (input), scene activation
+    FixedUpdate, // per fixed step: pending starts, components' FixedUpdate
+    FixedStep,   // per fixed step: systems' fixed step (physics and its callbacks)
+    Update,      // pending starts, components' Update
+    Routines,    // delayed calls by name, routines after Update
+    Tweens,
+    Animation,   // animation and IK
+    LateUpdate,
+    Render,
+    FrameEnd,    // end-of-frame routines, destruction, systems' frame end
+    Count
+};
+
+// Real seconds spent in each phase, summed over the frames timed.
+struct FramePhaseTimes {
+    std::array<double, static_cast<size_t>(FramePhase::Count)> seconds{};
+    uint64_t frames = 0;     // Ticks that ended with timing on
+    uint64_t fixedSteps = 0; // fixed steps run with timing on
+    double operator[](FramePhase phase) const { return seconds[static_cast<size_t>(phase)]; }
 };
 
 struct ApplicationState {
@@ -112,6 +139,14 @@ public:
     void SetFocus(bool focused);
     void SetPaused(bool paused);
 
+    // Off by default, and then Tick reads no clock. On, each phase of every
+    // frame adds its real time to GetPhaseTimes() (for benchmarks and
+    // profiling); switched on mid-frame, the rest of that frame counts.
+    void SetPhaseTiming(bool on);
+    bool IsPhaseTiming() const { return _phaseTiming; }
+    const FramePhaseTimes& GetPhaseTimes() const { return _phaseTimes; }
+    void ResetPhaseTimes() { _phaseTimes = {}; }
+
     size_t ObjectCount() const { return _objects.size(); }
     const std::vector<std::unique_ptr<GameObject>>& GetObjects() const { return _objects; }
 
@@ -128,6 +163,12 @@ private:
     void FreeComponent(Component& component);
     void Compact();
     template <class F> void ForEachLiveStarted(F&& f);
+
+    // The phase that ran since the last mark was `phase`.
+    void EndPhase(FramePhase phase) {
+        if (_phaseTiming) AccountPhase(phase);
+    }
+    void AccountPhase(FramePhase phase);
 
     static void CallAwake(Component& c);
     static void CallEnable(Component& c);
@@ -153,6 +194,10 @@ private:
     std::vector<PendingDestroy> _destroyQueue;
     std::vector<std::vector<GameObject*>> _buildStack;
     bool _componentsDirty = false;
+
+    bool _phaseTiming = false;
+    FramePhaseTimes _phaseTimes;
+    std::chrono::steady_clock::time_point _phaseMark;
 };
 
 // Shorthands on the current engine.
