@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -133,15 +135,21 @@ TEST(PlayLoopProcess, ALaterRunContinuesAtTheStoredLevel) {
     EXPECT_TRUE(secondLevel) << "the second run did not open level 2 (Beach)";
 }
 
-TEST(PlayLoopProcess, AutoplayWinsTheFirstFiveLevels) {
-    TempDir prefs("autoplay");
+// Online, with the desktop services: the start-up waits for them, every won
+// level is reported, and once the countdown has run out (a returning
+// player's, shortened by remote configuration) the next finished level
+// offers an interstitial.
+TEST(PlayLoopProcess, AnOnlineRunReportsProgressionAndOffersAnInterstitial) {
+    TempDir prefs("online");
+    std::ofstream(prefs.path / "prefs.json") << R"({"version": 1, "ints": {"ShownFirst": 1}, "strings": {}})";
+    std::ofstream(prefs.path / "remote-config.json") << R"({"InterstitialTimer": 5})";
     const std::string out = (prefs.path / "out.txt").string();
     const std::string command =
-        Webfling() + " --headless --autoplay --levels 5 --prefs-dir " + prefs.path.string() + " > " + out + " 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+        Webfling() + " --headless --autoplay --levels 3 --prefs-dir " + prefs.path.string() + " > " + out + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(out);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (int level = 1; level <= 5; ++level) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (int level = 1; level <= 3; ++level) {
         std::string expected = "autoplay: Level ";
         expected += std::to_string(level);
         expected += " (Level";
@@ -149,7 +157,25 @@ TEST(PlayLoopProcess, AutoplayWinsTheFirstFiveLevels) {
         expected += "): won in ";
         EXPECT_NE(text.find(expected), std::string::npos) << text;
     }
-    EXPECT_NE(text.find("autoplay: 5 of 5 levels won"), std::string::npos) << text;
+    EXPECT_NE(text.find("autoplay: 3 of 3 levels won"), std::string::npos) << text;
+
+    std::vector<std::string> progression;
+    bool interstitial = false;
+    std::ifstream events(prefs.path / "service-events.jsonl");
+    for (std::string line; std::getline(events, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_discarded()) continue;
+        if (e["service"] == "GameAnalytics" && e["event"] == "progression") {
+            std::string p = e["parameters"]["progression01"];
+            p += ':';
+            p += e["parameters"]["status"].get<std::string>();
+            progression.push_back(p);
+        }
+        if (e["service"] == "Firebase" && e["event"] == "ad_inter") interstitial = true;
+    }
+    EXPECT_EQ(progression, (std::vector<std::string>{"Level1:Start", "Level1:Complete", "Level2:Start", "Level2:Complete",
+                                                     "Level3:Start", "Level3:Complete", "Level4:Start"}));
+    EXPECT_TRUE(interstitial) << "no interstitial after the countdown";
 }
 
 } // namespace
