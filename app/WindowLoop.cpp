@@ -105,6 +105,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         // A won level is shot once its last puppet has fallen, just before the
         // next level replaces it.
         bool shootNow = false;
+        int keyShots = 0;
         std::string shotName;
         if (game.autoplay) {
             game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
@@ -128,6 +129,14 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                 if (event.type == SDL_QUIT) quit = true;
                 else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11)
                     window->SetFullscreen(!window->IsFullscreen());
+                else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !shootNow) {
+                    // A picture of the next frame, numbered, in the screenshots folder.
+                    const std::filesystem::path folder = options.screenshotsDir.empty() ? "." : options.screenshotsDir;
+                    char name[64];
+                    std::snprintf(name, sizeof name, "webfling-%03d.png", ++keyShots);
+                    shotName = (folder / name).string();
+                    shootNow = true;
+                }
                 else {
                     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());

@@ -12,7 +12,7 @@ TEST(ServiceSettings, TheCommittedFileLoadsCleanlyWithItsPlaceholders) {
     const ServiceSettingsResult r = ServiceSettings::Load(std::filesystem::path(WEBFLING_ASSET_ROOT) / "Settings/services.json");
     EXPECT_TRUE(r.fileRead);
     EXPECT_TRUE(r.problems.empty()) << r.problems.front();
-    EXPECT_EQ(r.settings.max.bannerAdUnitId, "YOUR_BANNER_AD_UNIT_ID");
+    EXPECT_EQ(r.settings.max.bannerAdUnitId.size(), 16u) << "the game shows a bottom banner, so its id is set";
     EXPECT_EQ(r.settings.max.sdkKey.size(), 86u);
     EXPECT_EQ(r.settings.max.interstitialAdUnitId.size(), 16u);
     EXPECT_EQ(r.settings.consent.testDeviceHashedId.size(), 32u);
