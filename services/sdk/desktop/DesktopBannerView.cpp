@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "services/sdk/desktop/DesktopNetwork.h"
 #include "services/sdk/desktop/DesktopScheduler.h"
 
 namespace wf {
@@ -19,6 +20,8 @@ void DesktopBannerView::LoadAd(const AdRequest&) {
         if (!self || self->_destroyed) return;
         if (!self->_configured) {
             self->OnBannerAdLoadFailed.Emit(LoadAdError{1, "Invalid ad unit id."});
+        } else if (!DesktopNetworkIsUp()) {
+            self->OnBannerAdLoadFailed.Emit(LoadAdError{2, "Network error."});
         } else if (self->_dice->Roll(self->_unit.fillRate)) {
             self->_loaded = true;
             self->OnBannerAdLoaded.Emit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/prefs/PlayerPrefs.h"
+#include "services/sdk/desktop/DesktopNetwork.h"
 #include "services/sdk/desktop/DesktopScheduler.h"
 
 namespace wf {
@@ -22,9 +23,11 @@ void DesktopConsentSdk::Update(const ConsentRequestParameters& request,
     std::weak_ptr<bool> alive = _alive;
     DesktopScheduler::Current().After(_settings.updateDelaySeconds, [this, alive, inEea, onUpdated] {
         if (alive.expired()) return;
-        if (_settings.updateFails) {
+        if (_settings.updateFails || !DesktopNetworkIsUp()) {
             _status = ConsentStatus::Unknown;
-            if (onUpdated) onUpdated(FormError{1, "simulated consent-information failure"});
+            if (onUpdated)
+                onUpdated(FormError{1, _settings.updateFails ? "simulated consent-information failure"
+                                                             : "the consent server cannot be reached (no network)"});
             return;
         }
         if (!inEea) _status = ConsentStatus::NotRequired;

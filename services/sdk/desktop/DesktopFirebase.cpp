@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "services/sdk/ServiceSdks.h"
+#include "services/sdk/desktop/DesktopNetwork.h"
 #include "services/sdk/desktop/DesktopScheduler.h"
 #include "services/sdk/desktop/SafePath.h"
 
@@ -78,7 +79,7 @@ Task<void> DesktopFirebase::FetchAsync(double) {
             return;
         }
         std::map<std::string, std::string> values;
-        if (_simulation.remoteConfig.fetchFails || !ReadRemoteFile(values)) {
+        if (_simulation.remoteConfig.fetchFails || !DesktopNetworkIsUp() || !ReadRemoteFile(values)) {
             _info.lastFetchStatus = LastFetchStatus::Failure;
             source->TrySetException(std::make_exception_ptr(std::runtime_error("the fetch failed")));
             return;

@@ -1,12 +1,14 @@
 #include "services/sdk/desktop/DesktopMaxSdk.h"
 
 #include "engine/core/Log.h"
+#include "services/sdk/desktop/DesktopNetwork.h"
 #include "services/sdk/desktop/DesktopScheduler.h"
 
 namespace wf {
 namespace {
 
 constexpr int NoFill = 204;
+constexpr int NoNetwork = -1009; // MAX's own code for a device without network
 constexpr int NotReady = -23;
 constexpr int NotConfigured = -5001;
 constexpr int NotInitialized = -5002;
@@ -61,6 +63,8 @@ void DesktopMaxSdk::Load(const std::string& adUnitId, bool rewarded) {
             failed.Emit(adUnitId, MaxErrorInfo{NotInitialized, "MAX is not initialised"});
         } else if (!IsConfigured(adUnitId)) {
             failed.Emit(adUnitId, MaxErrorInfo{NotConfigured, "the ad-unit id is not configured"});
+        } else if (!DesktopNetworkIsUp()) {
+            failed.Emit(adUnitId, MaxErrorInfo{NoNetwork, "No network"});
         } else if (!_dice.Roll(sim.fillRate)) {
             failed.Emit(adUnitId, MaxErrorInfo{NoFill, "No Fill"});
         } else {
@@ -139,7 +143,7 @@ void DesktopMaxSdk::LoadBanner(const std::string& adUnitId) {
     const SimulatedAdUnit& sim = _simulation.max.banner;
     Later(sim.loadDelaySeconds, [this, adUnitId, &sim] {
         Banner& banner = _banners[adUnitId];
-        if (_dice.Roll(sim.fillRate)) {
+        if (DesktopNetworkIsUp() && _dice.Roll(sim.fillRate)) {
             banner.loaded = true;
             UpdateBanner(adUnitId);
         } else {

@@ -7,6 +7,7 @@
 #include "services/sdk/desktop/DesktopAdmobAd.h"
 #include "services/sdk/desktop/DesktopBannerView.h"
 #include "services/sdk/desktop/DesktopMaxSdk.h"
+#include "services/sdk/desktop/DesktopNetwork.h"
 #include "services/sdk/desktop/DesktopScheduler.h"
 
 namespace wf {
@@ -35,6 +36,8 @@ void DesktopMobileAds::Load(const std::string& adUnitId, const char* format, con
         if (alive.expired() || !onLoaded) return;
         if (!configured) {
             onLoaded(nullptr, LoadAdError{1, "Invalid ad unit id."});
+        } else if (!DesktopNetworkIsUp()) {
+            onLoaded(nullptr, LoadAdError{2, "Network error."});
         } else if (!_dice->Roll(unit.fillRate)) {
             onLoaded(nullptr, LoadAdError{3, "No fill."});
         } else {

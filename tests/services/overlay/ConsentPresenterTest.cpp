@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
+
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -179,6 +181,7 @@ protected:
 };
 
 TEST_F(ConsentSdkScene, TheAnswerOnScreenIsStored) {
+    Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
     UiConsentPresenter presenter;
     DesktopSimulation simulation;
     simulation.consent.region = "EEA";

@@ -3,6 +3,7 @@
 // one paced interstitial, as a desktop run plays them.
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameEvents.h"
@@ -110,6 +111,25 @@ TEST_F(DesktopStartupTest, WithAnalyticsLoggingOffNothingIsLogged) {
     ServiceSdks::Max().ShowInterstitial("no-such-unit");
     EXPECT_TRUE(logs.Lines().empty()) << logs.All();
     EXPECT_FALSE(Events().empty()) << "the reports still go out";
+}
+
+TEST_F(DesktopStartupTest, WithoutNetworkTheGameOpensAtOnceWithNoFormAndNoAds) {
+    Application::SetInternetReachability(NetworkReachability::NotReachable);
+    WriteText(data / "remote-config.json", R"({"InterstitialTimer": 40})");
+    BuildLoadingScene(true);
+    Task<void> all = startup->Initialize();
+    EXPECT_TRUE(all.IsCompletedSuccessfully()) << "no wait";
+    Run(5);
+    EXPECT_EQ(ServiceSdks::Consent().GetConsentStatus(), ConsentStatus::Unknown) << "the consent server is out of reach";
+    EXPECT_EQ(PlayerPrefs::GetString("IABTCF_PurposeConsents"), "") << "no form was shown";
+    EXPECT_FALSE(ServiceSdks::Max().IsInterstitialReady("desktop-max-inter"));
+    EXPECT_NE(caller->adDelayNormal, 40.0f) << "remote configuration was not fetched";
+    caller->StartAdTimer(1);
+    Run(1.1);
+    GameEvents::GameStateChanged.Send(GameState::LevelDone);
+    Run(3);
+    EXPECT_FALSE(AdsCaller::IsInterstitialAdPresent) << "no ad without network";
+    EXPECT_EQ(logs.Count(LogLevel::Error), 0) << logs.All();
 }
 
 } // namespace
