@@ -91,6 +91,8 @@ void LevelsManager::Awake() {
         } else if (toSpawnLevel) {
             RespawnALevel();
         }
+        // Testing mode answers no game states, so the label is set here once.
+        SetLevelText();
     }
 }
 

@@ -135,6 +135,7 @@ TEST_F(LevelsFixture, TestingModePlaysItsEntryAndIgnoresTheStates) {
     StartScene(true, 2);
     EXPECT_EQ(Levels(), std::vector<std::string>{"Roof"});
     EXPECT_EQ(PlayerPrefs::GetInt("levelCount"), 3);
+    EXPECT_EQ(label->text, "Level 3") << "the label shows the entry played";
     GameEvents::GameStateChanged.Send(GameState::LevelComplete);
     engine->Tick(1.0f / 60);
     EXPECT_EQ(Levels(), std::vector<std::string>{"Roof"});
