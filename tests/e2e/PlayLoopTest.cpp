@@ -135,6 +135,20 @@ TEST(PlayLoopProcess, ALaterRunContinuesAtTheStoredLevel) {
     EXPECT_TRUE(secondLevel) << "the second run did not open level 2 (Beach)";
 }
 
+// A designer's proof that one level can be won, again and again: the level
+// played by name stays after its win, and the autoplay restarts it.
+TEST(PlayLoopProcess, TheAutoplayReplaysALevelPlayedByName) {
+    TempDir prefs("by-name");
+    const std::string out = (prefs.path / "out.txt").string();
+    const std::string command = Webfling() + " --headless --offline --autoplay --levels 2 --level Level2 --prefs-dir " +
+                                prefs.path.string() + " > " + out + " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("autoplay: 2 of 2 levels won"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(Level1)"), std::string::npos) << "only the level asked for is played: " << text;
+}
+
 // Online, with the desktop services: the start-up waits for them, every won
 // level is reported, and once the countdown has run out (a returning
 // player's, shortened by remote configuration) the next finished level

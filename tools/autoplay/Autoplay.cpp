@@ -110,6 +110,15 @@ void Autoplay::OnGameState(GameState state) {
     if (state == GameState::LevelDone && _level) EndLevel(true);
     // The last win is stored before the run ends.
     if (state == GameState::LevelComplete && _lastLevelEnded) _finished = true;
+    // A level played on its own (testing mode) stays after its win: play it
+    // again from the start, as the restart button would.
+    if (state == GameState::LevelComplete && !_finished) _restartIfTesting = true;
+}
+
+LevelsManager* Autoplay::FindManager() {
+    for (const auto& o : Engine::Current().GetObjects())
+        if (auto* manager = o->GetComponent<LevelsManager>(); manager && !o->IsDestroyPending()) return manager;
+    return nullptr;
 }
 
 Camera* Autoplay::LevelCamera() const {
@@ -186,21 +195,31 @@ void Autoplay::Update() {
     _phaseTime += dt;
     if (_phase != Phase::WaitForLevel) _levelTime += dt;
 
+    if (_restartIfTesting) {
+        _restartIfTesting = false;
+        if (LevelsManager* manager = FindManager(); manager && manager->isTesting) manager->ReloadTheLevel();
+    }
     if (_phase == Phase::WaitForLevel || !_level) {
         for (const auto& o : Engine::Current().GetObjects())
             if (auto* level = o->GetComponent<LevelComponent>();
                 level && level != _endedLevel.Get() && !o->IsDestroyPending() && o->IsActiveInHierarchy()) {
                 BeginLevel(*level);
-                break;
+                _waitTime = 0;
+                return;
             }
+        // A game that never shows a level (a scene or the catalogue broken)
+        // must not keep a run without a frame limit going for ever.
+        _waitTime += dt;
+        if (_waitTime > giveUpSeconds) {
+            Log::Error("autoplay: no level to play after ", giveUpSeconds, " s; stopping");
+            _finished = true;
+        }
         return;
     }
     if (_levelTime > giveUpSeconds) {
         Log::Warning("autoplay: ", _level->GetGameObject().GetName(), " not won after ", giveUpSeconds,
                      " s; going on to the next level");
-        LevelsManager* manager = nullptr;
-        for (const auto& o : Engine::Current().GetObjects())
-            if ((manager = o->GetComponent<LevelsManager>())) break;
+        LevelsManager* manager = FindManager();
         EndLevel(false);
         if (manager && !_finished) manager->GoForNextLevel();
         return;

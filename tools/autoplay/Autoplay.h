@@ -26,6 +26,7 @@ namespace wf {
 class Camera;
 class Collider;
 class LevelComponent;
+class LevelsManager;
 class PuppetHandler;
 
 class Autoplay : public Component {
@@ -72,6 +73,7 @@ private:
     std::vector<PuppetHandler*> LivingPuppets() const;
     PuppetHandler* NearestOther(const PuppetHandler& from, const std::vector<PuppetHandler*>& living) const;
     Camera* LevelCamera() const;
+    static LevelsManager* FindManager();
     void Release();
 
     InputInjector _inject;
@@ -84,10 +86,12 @@ private:
     Vec2 _dragTo{0};
     double _phaseTime = 0;  // game seconds in the current phase
     double _levelTime = 0;  // game seconds since the level started
+    double _waitTime = 0;   // game seconds without a level to play
     int _throws = 0;
     int _attempt = 0;       // varies the aim between throws that missed
     bool _pressed = false;
     bool _listening = false;
+    bool _restartIfTesting = false;
     bool _lastLevelEnded = false; // then finished at its LevelComplete, once progress is stored
     bool _finished = false;
     std::vector<LevelResult> _results;
