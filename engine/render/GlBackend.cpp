@@ -338,7 +338,7 @@ void GlBackend::DrawPass(const CameraPass& pass) {
             glBindVertexArray(g.vao);
             boundMesh = mesh.GetId();
         }
-        const unsigned tex = TextureFor(m.mainTexture);
+        const unsigned tex = TextureFor(m.GetMainTexture());
         if (tex != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, tex);
             boundTexture = tex;

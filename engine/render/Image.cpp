@@ -22,11 +22,11 @@ Image::Image(int width, int height, Color fill)
     for (size_t i = 0; i < _pixels.size(); i += 4) std::memcpy(&_pixels[i], px, 4);
 }
 
-Image Image::LoadPng(const std::string& path) {
+Image Image::TryLoadPng(const std::string& path, std::string& error) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
-        Log::Error("image \"", path, "\" could not be read: ", stbi_failure_reason());
+        error = stbi_failure_reason();
         return {};
     }
     Image image;
@@ -34,6 +34,13 @@ Image Image::LoadPng(const std::string& path) {
     image._height = h;
     image._pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
     stbi_image_free(data);
+    return image;
+}
+
+Image Image::LoadPng(const std::string& path) {
+    std::string error;
+    Image image = TryLoadPng(path, error);
+    if (image.IsEmpty()) Log::Error("image \"", path, "\" could not be read: ", error);
     return image;
 }
 

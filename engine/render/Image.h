@@ -16,6 +16,8 @@ public:
 
     // Empty image and a logged error naming the file when it cannot be read.
     static Image LoadPng(const std::string& path);
+    // Empty, with the reason in `error` and nothing logged, when it cannot be read.
+    static Image TryLoadPng(const std::string& path, std::string& error);
     // From PNG bytes in memory; `what` names the source in error messages.
     static Image DecodePng(const uint8_t* data, size_t size, const std::string& what);
     // Logs and returns false when the file cannot be written.

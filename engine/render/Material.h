@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/reflect/AssetRef.h"
 #include "engine/reflect/DataAsset.h"
 #include "engine/render/Texture.h"
 
@@ -35,8 +36,12 @@ public:
     void SetColor(Color c) { color = c; }
     bool IsTransparent() const { return blendMode != BlendMode::Opaque; }
 
+    // The texture drawn: mainTexture when set in code, else `texture`.
+    const std::shared_ptr<Texture>& GetMainTexture() const { return mainTexture ? mainTexture : texture.Shared(); }
+
     Color color = Color::White();      // multiplies the texture and the vertex colours
-    std::shared_ptr<Texture> mainTexture; // none: plain colour
+    std::shared_ptr<Texture> mainTexture; // set in code; none: `texture`, or plain colour
+    AssetRef<Texture> texture;            // designer-set: a PNG by resource path ("Textures/WebStrand")
     Vec2 textureOffset{0, 0};
     Vec2 textureScale{1, 1};
     BlendMode blendMode = BlendMode::Opaque;

@@ -28,7 +28,10 @@ std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
     return p;
 }
 
-uint64_t TextureKey(const DrawItem& d) { return d.material.mainTexture ? d.material.mainTexture->GetId() : 0; }
+uint64_t TextureKey(const DrawItem& d) {
+    const auto& texture = d.material.GetMainTexture();
+    return texture ? texture->GetId() : 0;
+}
 
 } // namespace
 

@@ -50,6 +50,7 @@ WF_RECORD(CameraRect) {
 
 WF_DATA_ASSET(Material) {
     t.Field("color", &Material::color);
+    t.Field("texture", &Material::texture);
     t.Field("textureOffset", &Material::textureOffset);
     t.Field("textureScale", &Material::textureScale);
     t.Field("blendMode", &Material::blendMode);

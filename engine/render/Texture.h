@@ -3,6 +3,7 @@
 // shared_ptr; the GL backend uploads it once per version and frees its copy
 // when the last owner lets go.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ public:
 
     // nullptr and a logged error when the file is missing or not a PNG.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
+    // For the resource loader ("Textures/WebStrand" is Textures/WebStrand.png):
+    // nullptr and `error` set, nothing logged.
+    static std::shared_ptr<Texture> LoadFile(const std::filesystem::path& file, const std::string& name, std::string& error);
 
     const std::string& GetName() const { return _name; }
     int GetWidth() const { return _image.GetWidth(); }

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 
@@ -54,6 +55,38 @@ TEST(RenderLevelData, ACameraAndAGroundWithASharedMaterial) {
         ASSERT_NE(groundMat, nullptr);
         EXPECT_EQ(groundMat, hill.GetComponent<MeshRenderer>()->GetSharedMaterial()) << "one asset, shared";
         EXPECT_FLOAT_EQ(groundMat->GetColor().g, 0.8f);
+    }
+    Resources::SetRoots({}, {});
+    std::filesystem::remove_all(root);
+}
+
+TEST(RenderLevelData, AMaterialNamesItsTextureByPathAndABadOneIsRefusedByName) {
+    const auto root = std::filesystem::temp_directory_path() / ("webfling-render-tex-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Materials");
+    std::filesystem::create_directories(root / "Textures");
+    std::filesystem::copy_file(std::filesystem::path(WEBFLING_ASSET_ROOT) / "Textures" / "WebStrand.png",
+                               root / "Textures" / "WebStrand.png");
+    std::ofstream(root / "Textures" / "Broken.png") << "not a png";
+    std::ofstream(root / "Materials" / "Web.json") << R"({"type": "Material", "fields": {"texture": "Textures/WebStrand"}})";
+    std::ofstream(root / "Materials" / "Bad.json") << R"({"type": "Material", "fields": {"texture": "Textures/Broken"}})";
+    Resources::SetRoots({}, root);
+    {
+        auto web = Resources::LoadDataAsset("Materials/Web");
+        ASSERT_TRUE(web) << web.ErrorText();
+        auto* material = dynamic_cast<Material*>(web.Value().get());
+        ASSERT_NE(material, nullptr);
+        ASSERT_NE(material->GetMainTexture(), nullptr);
+        EXPECT_EQ(material->GetMainTexture()->GetWidth(), 64);
+        EXPECT_EQ(material->GetMainTexture()->GetHeight(), 16);
+        // A texture set in code is drawn in its place.
+        material->mainTexture = std::make_shared<Texture>(Image(2, 2));
+        EXPECT_EQ(material->GetMainTexture()->GetWidth(), 2);
+
+        auto bad = Resources::LoadDataAsset("Materials/Bad");
+        ASSERT_FALSE(bad);
+        EXPECT_NE(bad.ErrorText().find("Materials/Bad.json"), std::string::npos) << bad.ErrorText();
+        EXPECT_NE(bad.ErrorText().find("\"texture\""), std::string::npos) << bad.ErrorText();
+        EXPECT_NE(bad.ErrorText().find("not a readable PNG"), std::string::npos) << bad.ErrorText();
     }
     Resources::SetRoots({}, {});
     std::filesystem::remove_all(root);
