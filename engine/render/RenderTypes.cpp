@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneRenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -31,6 +32,11 @@ WF_ENUM(PrimitiveType) {
     t.Value("Cylinder", PrimitiveType::Cylinder);
     t.Value("Plane", PrimitiveType::Plane);
     t.Value("Quad", PrimitiveType::Quad);
+}
+WF_ENUM(FogMode) {
+    t.Value("Linear", FogMode::Linear);
+    t.Value("Exponential", FogMode::Exponential);
+    t.Value("ExponentialSquared", FogMode::ExponentialSquared);
 }
 WF_ENUM(LineTextureMode) {
     t.Value("Stretch", LineTextureMode::Stretch);
@@ -71,6 +77,14 @@ WF_COMPONENT(Camera) {
     t.Field("backgroundColor", &Camera::backgroundColor);
     t.Field("clearFlags", &Camera::clearFlags);
     t.Field("depth", &Camera::depth);
+}
+
+WF_COMPONENT(SceneRenderSettings) {
+    t.Field("fogMode", &SceneRenderSettings::fogMode);
+    t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance);
+    t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
+    t.Field("fogDensity", &SceneRenderSettings::fogDensity);
+    t.Field("ambientLight", &SceneRenderSettings::ambientLight);
 }
 
 WF_COMPONENT(Light) {
