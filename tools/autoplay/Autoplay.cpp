@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "game/core/GameEvents.h"
 #include "game/core/PrefsData.h"
 #include "game/levels/LevelComponent.h"
@@ -251,12 +252,16 @@ void Autoplay::Update() {
             _thrower = Ref<PuppetHandler>(thrower);
             _target = Ref<PuppetHandler>(target);
             _pressAt = grab;
-            Vec2 goal = grab + Vec2(0, 300); // nobody to hit: fling it up
+            // Distances on the screen go by its height, so that the swing is
+            // the same on any window.
+            const float screen = static_cast<float>(Engine::Current().GetSystem<RenderSystem>().GetScreenHeight());
+            Vec2 goal = grab + Vec2(0, 0.3f * screen); // nobody to hit: fling it up
             if (target && target->hipBone) {
                 const Vec2 at = ScreenOf(*camera, target->hipBone->GetWorldCenterOfMass() + Vec3(0, 0.35f, 0));
                 const Vec2 dir = glm::length(at - grab) > 1 ? glm::normalize(at - grab) : Vec2(1, 0);
-                // Beyond the target, so the body is still speeding up when it meets it.
-                goal = at + dir * (120.0f + 40.0f * static_cast<float>(_attempt % 3));
+                // Beyond the target, so the body is still speeding up when it
+                // meets it; a little further after each throw that missed.
+                goal = at + dir * screen * (0.125f + 0.04f * static_cast<float>(_attempt % 3));
             }
             _dragTo = goal;
             _inject.PointerDown(grab);
