@@ -21,7 +21,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--level", o.level, "Play this level (a name under NewLevels/) in place of the stored progress");
     cli.add_flag("--autoplay", o.autoplay, "Play by itself through injected touches; prints each level's result");
     cli.add_option("--levels", o.levels, "Autoplay: levels to win, then exit")->check(CLI::Range(1, 100000));
-    cli.add_option("--screenshots", o.screenshotsDir, "Autoplay: save a PNG of each won level in this folder");
+    cli.add_option("--screenshots", o.screenshotsDir, "Folder for PNGs: each level the autoplay wins, and F12 in the window");
     cli.add_flag("--offline", o.offline, "Simulate a device with no network (no ads, services start at once)");
     try {
         cli.parse(argc, argv);
