@@ -311,6 +311,9 @@ template <class F> void Engine::ForEachLiveStarted(F&& f) {
     // keeps the pass safe when the list grows.
     const size_t n = _components.size();
     for (size_t i = 0; i < n && i < _components.size(); ++i) {
+        // A pass touches every component, each in an allocation of its own:
+        // ask for the one a few places on (a hint; a null one is harmless).
+        if (i + 8 < _components.size()) __builtin_prefetch(_components[i + 8]);
         Component* c = _components[i];
         if (c && c->_live && c->_started && !c->_destroyed) f(*c);
     }

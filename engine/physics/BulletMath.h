@@ -28,6 +28,19 @@ inline bool IsFinite(const btTransform& t) {
            IsFinite(t.getBasis().getRow(2));
 }
 
+// Whether every component of a pose and two velocities is finite, as the
+// IsFinite tests above find, mostly in one sum: an infinity or a NaN
+// anywhere makes the sum non-finite, so a finite sum settles it; only a
+// non-finite one (or an overflow of finite values) needs the full tests.
+inline bool AllFinite(const btTransform& pose, const btVector3& a, const btVector3& b) {
+    const btMatrix3x3& m = pose.getBasis();
+    const btVector3& o = pose.getOrigin();
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) sum += ((m[0][i] + m[1][i]) + (m[2][i] + o[i])) + (a[i] + b[i]);
+    if (std::isfinite(sum)) return true;
+    return IsFinite(pose) && IsFinite(a) && IsFinite(b);
+}
+
 // Bit-for-bit equality: "did this body move at all in the step".
 inline bool SameBits(const btTransform& a, const btTransform& b) {
     for (int i = 0; i < 3; ++i)

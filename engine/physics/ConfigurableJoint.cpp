@@ -65,6 +65,10 @@ Vec3 ConfigurableJoint::GetCurrentAngles() const {
     return Vec3(_constraint->getAngle(0), _constraint->getAngle(1), _constraint->getAngle(2)) * math::Rad2Deg;
 }
 
+ConfigurableJoint::Settings ConfigurableJoint::Raw() const {
+    return {{lowTwistLimit, highTwistLimit, swing1Limit, swing2Limit}, lockPosition, enableCollision};
+}
+
 ConfigurableJoint::Settings ConfigurableJoint::Describe() const {
     Settings s;
     float lo = std::isfinite(lowTwistLimit) ? std::clamp(lowTwistLimit, -180.0f, 180.0f) : -180.0f;
@@ -97,12 +101,19 @@ void ConfigurableJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
         r.frameOther = glm::normalize(other ? glm::inverse(other->GetRotation()) * ownRotation * r.frameOwn
                                             : ownRotation * r.frameOwn);
     }
-    const Settings want = Describe();
-    if (_constraint && !(want == _settings)) Teardown();
+    // Limits that read as when the constraint was built describe the same
+    // settings; only a change needs them described again.
+    if (_constraint && !(_describedFrom == Raw()) && !(Describe() == _settings)) Teardown();
     if (!_constraint) Build(own, other);
     if (!_constraint) return;
     const float limit = std::isfinite(breakForce) ? std::max(0.0f, breakForce) * dt : SIMD_INFINITY;
-    _constraint->setBreakingImpulseThreshold(limit);
+    // Sent only when it changes: the constraint is cold by now, and Bullet
+    // never changes the threshold itself.
+    if (!_breakImpulseSent || limit != _sentBreakImpulse) {
+        _constraint->setBreakingImpulseThreshold(limit);
+        _sentBreakImpulse = limit;
+        _breakImpulseSent = true;
+    }
     if (driveSpring != _appliedSpring || driveDamper != _appliedDamper) _driveDirty = true;
     if (_driveDirty) ApplyDrive();
 }
@@ -111,6 +122,7 @@ void ConfigurableJoint::Build(Rigidbody& own, Rigidbody* other) {
     PhysicsWorld* world = GetWorld();
     if (!world || !own._body) return;
     _settings = Describe();
+    _describedFrom = Raw();
     if (swing1Limit > MaxSwing1 && !_limitLogged) {
         Log::Warning("physics: joint on '", GetGameObject().GetName(), "' asks for swing1Limit ", swing1Limit,
                      " degrees; it is held at ", MaxSwing1);
@@ -146,7 +158,9 @@ void ConfigurableJoint::Build(Rigidbody& own, Rigidbody* other) {
     _constraint->setAngularUpperLimit(btVector3(freeTwist ? -1.0f : l[1] * d, l[2] * d, freeSwing2 ? -1.0f : l[3] * d));
     world->_world->addConstraint(_constraint.get(), !_settings.enableCollision);
     _constraintWorld = world->_world.get();
+    WatchConstraint(_constraint.get());
     _driveDirty = true;
+    _breakImpulseSent = false;
     bodyB.activate(true);
 }
 
@@ -183,6 +197,7 @@ void ConfigurableJoint::PostStep(float) {
 void ConfigurableJoint::Teardown() {
     if (!_constraint) return;
     if (_constraintWorld) _constraintWorld->removeConstraint(_constraint.get());
+    WatchConstraint(nullptr);
     _constraint.reset();
     _constraintWorld = nullptr;
 }

@@ -75,6 +75,9 @@ private:
         bool enableCollision = false;
         bool operator==(const Settings&) const = default;
     };
+    // The fields Describe reads, as they are; fields that compare equal
+    // describe equal settings (a NaN limit never compares equal).
+    Settings Raw() const;
     Settings Describe() const;
     void Build(Rigidbody& own, Rigidbody* other);
     void ApplyDrive();
@@ -83,11 +86,15 @@ private:
     btDiscreteDynamicsWorld* _constraintWorld = nullptr;
     Reference _reference;
     Settings _settings;
+    Settings _describedFrom; // the fields _settings was described from (Raw)
     Quat _targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float _appliedSpring = 0.0f;
     float _appliedDamper = 0.0f;
     bool _driveDirty = true;
     bool _limitLogged = false;
+    // Break threshold as last handed to the constraint, newton-seconds.
+    float _sentBreakImpulse = 0.0f;
+    bool _breakImpulseSent = false;
 };
 
 } // namespace wf

@@ -53,6 +53,9 @@ ContactTracker::Side ContactTracker::MakeSide(Collider& c, const Vec3* firstPoin
 }
 
 void ContactTracker::Collect(const PhysicsWorld& world, btCollisionDispatcher& dispatcher) {
+    // Everything here is kept from step to step (points, touches, the order,
+    // the next pairs) so that a step with nothing new allocates nothing.
+    _points.clear();
     _touches.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -73,66 +76,77 @@ void ContactTracker::Collect(const PhysicsWorld& world, btCollisionDispatcher& d
             Collider* b = swap ? c0 : c1;
             const uint64_t key = PairKey(*a, *b);
             if (_touches.empty() || _touches.back().key != key || _touches.back().trigger != trigger)
-                _touches.push_back({key, trigger, a, b, {}});
+                _touches.push_back({key, trigger, a, b, _points.size(), 0});
             ContactPoint cp;
             cp.point = bt::ToVec3(0.5f * (point.m_positionWorldOnA + point.m_positionWorldOnB));
             // Bullet's normal points from body 1 to body 0; ours from b to a.
             const Vec3 normal = bt::ToVec3(point.m_normalWorldOnB);
             cp.normal = swap ? -normal : normal;
             cp.separation = point.getDistance();
-            _touches.back().contacts.push_back(cp);
+            _points.push_back(cp);
+            ++_touches.back().count;
         }
     }
-    // Manifolds come in Bullet's pair order; sort by ids (then merge) so that
-    // diffs and deliveries do not depend on it.
-    std::stable_sort(_touches.begin(), _touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-    size_t merged = 0;
-    for (size_t i = 0; i < _touches.size(); ++i) {
-        if (merged > 0 && _touches[merged - 1].key == _touches[i].key) {
-            auto& into = _touches[merged - 1].contacts;
-            into.insert(into.end(), _touches[i].contacts.begin(), _touches[i].contacts.end());
-            _touches[merged - 1].trigger = _touches[merged - 1].trigger || _touches[i].trigger;
-            continue;
+    // Manifolds come in Bullet's pair order; sort by ids (ties in the order
+    // found, as a stable sort would) so that diffs and deliveries do not
+    // depend on it. A touching pair found in several manifolds (children of
+    // compound bodies) is one run of equal keys.
+    _order.resize(_touches.size());
+    for (size_t i = 0; i < _touches.size(); ++i) _order[i] = {_touches[i].key, i};
+    std::sort(_order.begin(), _order.end());
+    // The points of the run of touches starting at _order[first], in order.
+    auto runContacts = [&](size_t first) {
+        std::vector<ContactPoint> contacts;
+        for (size_t k = first; k < _order.size() && _order[k].key == _order[first].key; ++k) {
+            const Touch& t = _touches[_order[k].index];
+            contacts.insert(contacts.end(), _points.begin() + static_cast<std::ptrdiff_t>(t.first),
+                            _points.begin() + static_cast<std::ptrdiff_t>(t.first + t.count));
         }
-        if (merged != i) _touches[merged] = std::move(_touches[i]);
-        ++merged;
-    }
-    _touches.resize(merged);
-    for (size_t k = 1; k < _touches.size(); ++k)
-        WF_ASSERT(_touches[k - 1].key < _touches[k].key, "touching pairs must be unique and sorted for the diff");
+        return contacts;
+    };
 
-    std::vector<Pair> next;
-    next.reserve(_touches.size());
+    std::vector<Pair>& next = _nextPairs;
+    next.clear();
     auto end = [&](Pair& old) {
-        Event e{old.trigger ? Kind::TriggerExit : Kind::CollisionExit, old, {}};
+        Event e{old.trigger ? Kind::TriggerExit : Kind::CollisionExit, std::move(old), {}};
         // Report the velocities before this step when the colliders are still there.
-        if (Collider* a = old.a.collider.Get()) e.pair.a = MakeSide(*a, nullptr);
-        if (Collider* b = old.b.collider.Get()) e.pair.b = MakeSide(*b, nullptr);
+        if (Collider* a = e.pair.a.collider.Get()) e.pair.a = MakeSide(*a, nullptr);
+        if (Collider* b = e.pair.b.collider.Get()) e.pair.b = MakeSide(*b, nullptr);
         _events.push_back(std::move(e));
     };
-    auto begin = [&](Touch& t) {
-        const Vec3* first = t.contacts.empty() ? nullptr : &t.contacts.front().point;
-        Pair pair{t.key, t.trigger, MakeSide(*t.a, first), MakeSide(*t.b, first)};
+    auto begin = [&](size_t first, bool trigger) {
+        const Touch& t = _touches[_order[first].index];
+        std::vector<ContactPoint> contacts = runContacts(first);
+        const Vec3* point = contacts.empty() ? nullptr : &contacts.front().point;
+        Pair pair{t.key, trigger, MakeSide(*t.a, point), MakeSide(*t.b, point)};
         next.push_back(pair);
-        _events.push_back({t.trigger ? Kind::TriggerEnter : Kind::CollisionEnter, pair, std::move(t.contacts)});
+        _events.push_back({trigger ? Kind::TriggerEnter : Kind::CollisionEnter, std::move(pair), std::move(contacts)});
     };
     size_t i = 0, j = 0;
-    while (i < _pairs.size() || j < _touches.size()) {
-        if (j == _touches.size() || (i < _pairs.size() && _pairs[i].key < _touches[j].key)) {
+    while (i < _pairs.size() || j < _order.size()) {
+        if (j == _order.size() || (i < _pairs.size() && _pairs[i].key < _order[j].key)) {
             end(_pairs[i++]);
-        } else if (i == _pairs.size() || _touches[j].key < _pairs[i].key) {
-            begin(_touches[j++]);
+            continue;
+        }
+        // The run of touches with this key: one pair, a trigger pair if any of them is.
+        const size_t first = j;
+        bool trigger = false;
+        for (; j < _order.size() && _order[j].key == _order[first].key; ++j)
+            trigger = trigger || _touches[_order[j].index].trigger;
+        if (i == _pairs.size() || _order[first].key < _pairs[i].key) {
+            begin(first, trigger);
         } else {
-            if (_pairs[i].trigger != _touches[j].trigger) {
+            if (_pairs[i].trigger != trigger) {
                 end(_pairs[i]);
-                begin(_touches[j]);
+                begin(first, trigger);
             } else {
-                next.push_back(_pairs[i]);
+                next.push_back(std::move(_pairs[i]));
             }
             ++i;
-            ++j;
         }
     }
+    for (size_t k = 1; k < next.size(); ++k)
+        WF_ASSERT(next[k - 1].key < next[k].key, "touching pairs must be unique and sorted for the diff");
     _pairs.swap(next);
 }
 

@@ -46,12 +46,19 @@ private:
         bool trigger = false;
         Side a, b;        // a has the lower id
     };
+    // A pair's points in one manifold: _points[first, first + count).
     struct Touch {
         uint64_t key = 0;
         bool trigger = false;
         Collider* a = nullptr;
         Collider* b = nullptr;
-        std::vector<ContactPoint> contacts; // normals point from b towards a
+        size_t first = 0;
+        size_t count = 0;
+    };
+    struct Order {
+        uint64_t key = 0;
+        size_t index = 0; // into _touches
+        bool operator<(const Order& o) const { return key != o.key ? key < o.key : index < o.index; }
     };
     struct Event {
         Kind kind;
@@ -65,7 +72,11 @@ private:
 
     std::vector<Pair> _pairs; // sorted by key
     std::vector<Event> _events;
+    // Scratch of Collect, kept to reuse its storage.
+    std::vector<ContactPoint> _points; // normals point from b towards a
     std::vector<Touch> _touches;
+    std::vector<Order> _order;
+    std::vector<Pair> _nextPairs;
 };
 
 } // namespace wf

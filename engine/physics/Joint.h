@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 
 class btRigidBody;
+class btTypedConstraint;
 
 namespace wf {
 
@@ -56,6 +57,12 @@ protected:
     // `body` is about to be rebuilt or freed: drop whatever refers to it.
     virtual void ReleaseBody(const btRigidBody* body) = 0;
 
+    // The Bullet constraint a joint kind steps with, if any, for the world
+    // to look at after each step: while it is enabled, PostStep has nothing
+    // to do and is not called (kinds that break in PostStep by themselves
+    // leave it null).
+    void WatchConstraint(const btTypedConstraint* constraint) { _watched = constraint; }
+
     // connectedAnchor as the joint uses it: auto-configured or as set.
     Vec3 GetResolvedConnectedAnchor() const { return _resolvedConnectedAnchor; }
     void MarkBroken();
@@ -71,6 +78,7 @@ private:
     mutable Ref<Rigidbody> _cachedBody;
     bool _registered = false;
     bool _broken = false;
+    const btTypedConstraint* _watched = nullptr;
     bool _configured = false;
     const Rigidbody* _configuredOther = nullptr;
     Vec3 _configuredAnchorField{0.0f};

@@ -13,8 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/Prefetch.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
 
 namespace wf {
 
@@ -64,6 +67,33 @@ struct RayCollector : btBroadphaseRayCallback {
     }
 };
 
+// The passes of a step over bodies, colliders and joints prefetch ahead of
+// themselves (Prefetch.h): `far` asks for the item FarAhead places on, and
+// `near` for what the item NearAhead places on points at, read from the
+// item once `far` has had time to bring it in.
+constexpr size_t NearAhead = 4;
+constexpr size_t FarAhead = 8;
+
+template <class T, class Far, class Near, class Visit>
+void ForEachPrefetched(const std::vector<T>& items, Far&& far, Near&& near, Visit&& visit) {
+    for (size_t i = 0; i < items.size() && i < FarAhead; ++i) far(items[i]);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + FarAhead < items.size()) far(items[i + FarAhead]);
+        if (i + NearAhead < items.size()) near(items[i + NearAhead]);
+        visit(items[i]);
+    }
+}
+
+// The part of a Bullet body the passes before and after the step use: its
+// pose, flags and activation, velocities and mass, and force sums, which in
+// Bullet 3's layout all lie in the object's first nine cache lines.
+void PrefetchBullet(const btRigidBody* body) {
+    if (body) PrefetchBytes<9 * CacheLineBytes>(body);
+}
+
+// Joints are prefetched whole, at the size of the largest kind.
+void PrefetchJoint(const Joint* j) { PrefetchBytes<std::max(sizeof(ConfigurableJoint), sizeof(SpringJoint))>(j); }
+
 } // namespace
 
 struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
@@ -77,12 +107,24 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
 struct PhysicsWorld::StepScratch {
     struct Saved {
         Rigidbody* body;
+        btRigidBody* bullet; // body->_body, kept to spare a lookup per pass
         btTransform pose;
     };
     std::vector<Saved> saved; // over-aligned elements: C++17 aligned new takes care of them
 };
 
 // ---- construction ----------------------------------------------------------
+
+namespace {
+
+// The world Get found last, and its engine: Get is asked per body and per
+// controller every step, and the engine's own lookup casts through each
+// system it owns. A world takes itself out of here when it is destroyed,
+// and it lives no longer than its engine.
+Engine* gLastEngine = nullptr;
+PhysicsWorld* gLastWorld = nullptr;
+
+} // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
@@ -106,6 +148,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    if (gLastWorld == this) {
+        gLastWorld = nullptr;
+        gLastEngine = nullptr;
+    }
     // The engine frees every object before its systems, so normally nothing
     // is left; let stragglers go without touching freed Bullet objects.
     while (!_joints.empty()) RemoveJoint(*_joints.back());
@@ -120,7 +166,14 @@ PhysicsWorld::~PhysicsWorld() {
     _configuration.reset();
 }
 
-PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().GetSystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    Engine& engine = Engine::Current();
+    if (&engine == gLastEngine) return *gLastWorld;
+    PhysicsWorld& world = engine.GetSystem<PhysicsWorld>();
+    gLastEngine = &engine;
+    gLastWorld = &world;
+    return world;
+}
 
 // ---- Bullet callbacks --------------------------------------------------------
 
@@ -188,7 +241,7 @@ void PhysicsWorld::ObjectPose(const Rigidbody& b, Vec3& position, Quat& rotation
     }
     const btTransform& t = b._body->getWorldTransform();
     const Quat bodyRotation = ToQuat(t.getBasis());
-    rotation = glm::normalize(bodyRotation * glm::inverse(b._comRotation));
+    rotation = glm::normalize(bodyRotation * b._comRotationInverse);
     position = ToVec3(t.getOrigin()) - rotation * b._comPosition;
 }
 
@@ -247,6 +300,9 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
     WF_ASSERT(!b._registered, "rigidbody enabled twice without being disabled");
+    WF_ASSERT(reinterpret_cast<const char*>(&b._preCom + 1) - reinterpret_cast<const char*>(&b) <=
+                  static_cast<std::ptrdiff_t>(Rigidbody::StepStateBytes),
+              "a body's per-step fields must stay within Rigidbody::StepStateBytes");
     b._registered = true;
     b._world = this;
     b._shapeDirty = true;
@@ -432,6 +488,7 @@ void PhysicsWorld::WakeBodiesNear(const Vec3& aabbMin, const Vec3& aabbMax) {
     for (const btCollisionObject* o : collector.objects)
         if (o->getUserIndex() == KindBody && !o->isStaticOrKinematicObject())
             const_cast<btCollisionObject*>(o)->activate(true);
+    ++_wakes;
 }
 
 // ---- bodies -------------------------------------------------------------------
@@ -540,6 +597,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
         b._comRotation = ToQuat(principal.getBasis());
         shape = b._compound.get();
     }
+    b._comRotationInverse = glm::inverse(b._comRotation);
     b._unitInertia = ToVec3(unitInertia);
     // Manifold points name compound children by index: it must be the solids' order.
     WF_ASSERT(!b._compound || b._compound->getNumChildShapes() == static_cast<int>(solids.size()),
@@ -590,34 +648,42 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     _depthDirty = true;
 }
 
-void PhysicsWorld::ApplyBodySettings(Rigidbody& b, bool force) {
+void PhysicsWorld::ApplyChangedBodySettings(Rigidbody& b, bool force) {
     if (!b._body) return;
-    Rigidbody::Applied want;
-    want.mass = b.mass;
-    if (!(want.mass >= 1e-7f && want.mass <= 1e9f)) {
+    float mass = b.mass;
+    if (!(mass >= 1e-7f && mass <= 1e9f)) {
         if (!b._massLogged) {
             Log::Warning("physics: body '", b.GetGameObject().GetName(), "' has mass ", b.mass,
                          " kg; using a mass in 1e-7 .. 1e9 kg");
             b._massLogged = true;
         }
-        want.mass = std::isfinite(want.mass) ? std::clamp(want.mass, 1e-7f, 1e9f) : 1.0f;
+        mass = std::isfinite(mass) ? std::clamp(mass, 1e-7f, 1e9f) : 1.0f;
     }
-    want.drag = std::isfinite(b.drag) ? std::max(0.0f, b.drag) : 0.0f;
-    want.angularDrag = std::isfinite(b.angularDrag) ? std::max(0.0f, b.angularDrag) : 0.0f;
-    want.maxAngularVelocity = std::isfinite(b.maxAngularVelocity) ? std::max(0.0f, b.maxAngularVelocity) : 50.0f;
+    const float drag = std::isfinite(b.drag) ? std::max(0.0f, b.drag) : 0.0f;
+    const float angularDrag = std::isfinite(b.angularDrag) ? std::max(0.0f, b.angularDrag) : 0.0f;
+    const float maxAngularVelocity = std::isfinite(b.maxAngularVelocity) ? std::max(0.0f, b.maxAngularVelocity) : 50.0f;
+    const Vec3& gravity = _settings.GetGravity();
+    const float fixedDeltaTime = _engine.GetTime().fixedDeltaTime;
+    const Rigidbody::Applied& had = b._applied;
+    // Compared straight from the fields: a copy built on the stack first was
+    // read back before its byte-sized stores had landed.
+    const bool same = !force && mass == had.mass && drag == had.drag && angularDrag == had.angularDrag &&
+                      maxAngularVelocity == had.maxAngularVelocity && b.useGravity == had.useGravity &&
+                      b.isKinematic == had.isKinematic && b.continuousCollision == had.continuousCollision &&
+                      b.constraints == had.constraints && gravity == had.gravity &&
+                      fixedDeltaTime == had.fixedDeltaTime;
+    if (same) return;
+    Rigidbody::Applied want;
+    want.mass = mass;
+    want.drag = drag;
+    want.angularDrag = angularDrag;
+    want.maxAngularVelocity = maxAngularVelocity;
     want.useGravity = b.useGravity;
     want.isKinematic = b.isKinematic;
     want.continuousCollision = b.continuousCollision;
     want.constraints = b.constraints;
-    want.gravity = _settings.GetGravity();
-    want.fixedDeltaTime = _engine.GetTime().fixedDeltaTime;
-    const Rigidbody::Applied& had = b._applied;
-    const bool same = !force && want.mass == had.mass && want.drag == had.drag && want.angularDrag == had.angularDrag &&
-                      want.maxAngularVelocity == had.maxAngularVelocity && want.useGravity == had.useGravity &&
-                      want.isKinematic == had.isKinematic && want.continuousCollision == had.continuousCollision &&
-                      want.constraints == had.constraints && want.gravity == had.gravity &&
-                      want.fixedDeltaTime == had.fixedDeltaTime;
-    if (same) return;
+    want.gravity = gravity;
+    want.fixedDeltaTime = fixedDeltaTime;
 
     btRigidBody& body = *b._body;
     const bool kindChanged = force || want.isKinematic != had.isKinematic;
@@ -850,7 +916,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
             if (b._inWorld) _world->updateSingleAabb(b._body.get());
         }
     }
-    UpdateFollowers(b);
+    if (!b._triggers.empty()) UpdateFollowers(b);
 }
 
 void PhysicsWorld::RefreshFilters() {
@@ -861,106 +927,167 @@ void PhysicsWorld::RefreshFilters() {
 
 void PhysicsWorld::SyncAll() {
     if (_inStep) return;
+    SyncColliders();
+    for (size_t i = 0; i < _bodies.size(); ++i) SyncBody(*_bodies[i]);
+    _retiredShapes.clear();
+}
+
+void PhysicsWorld::SyncColliders() {
     if (_appliedSettingsVersion != _settings.GetVersion()) {
         _appliedSettingsVersion = _settings.GetVersion();
         _world->setGravity(ToBt(_settings.GetGravity()));
         RefreshFilters();
     }
     if (_structureDirty) ResolveAttachments();
-    for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+    // A collider's own fields, its object's layer and its transform's stamp.
+    ForEachPrefetched(
+        _colliders, [](const Collider* c) { PrefetchBytes<sizeof(Collider) + CacheLineBytes>(c); },
+        [](const Collider* c) { PrefetchObject(&c->GetGameObject()); }, [&](Collider* c) { SyncCollider(*c); });
     if (_structureDirty) ResolveAttachments();
-    for (Rigidbody* b : _bodies) SyncBody(*b);
-    _retiredShapes.clear();
 }
 
 // ---- the step -----------------------------------------------------------------
 
-void PhysicsWorld::SavePreStep() {
+void PhysicsWorld::SyncAndPrepareBodies() {
+    // One pass syncs each body and readies it for the step (its pending
+    // forces, its pre-step state): a body's lines are in cache for both, and
+    // at hundreds of bodies a second pass would fetch them all again. Forces
+    // touch only their own body, so they may go in before later bodies
+    // sync; the saved state depends on other bodies' syncs only through the
+    // bodies they wake (a sleeping body is not stepped), so if any sync woke
+    // bodies, the state is saved again after all of them, as in two passes.
     auto& saved = _scratch->saved;
     saved.clear();
-    for (Rigidbody* b : _bodies) {
-        if (!b->_body || !b->_inWorld) continue;
-        btRigidBody& body = *b->_body;
-        b->_preVelocity = ToVec3(body.getLinearVelocity());
-        b->_preAngularVelocity = ToVec3(body.getAngularVelocity());
-        b->_preCom = ToVec3(body.getWorldTransform().getOrigin());
-        if (!body.isStaticOrKinematicObject() && body.getActivationState() != ISLAND_SLEEPING)
-            saved.push_back({b, body.getWorldTransform()});
+    const uint64_t wakes = _wakes;
+    auto far = [](const Rigidbody* b) { PrefetchBytes<Rigidbody::StepStateBytes>(b); };
+    auto near = [](const Rigidbody* b) {
+        PrefetchBullet(b->_body.get());
+        PrefetchObject(&b->GetGameObject().GetTransform());
+    };
+    ForEachPrefetched(_bodies, far, near, [&](Rigidbody* b) {
+        SyncBody(*b);
+        ApplyPendingForces(*b);
+        SavePreStep(*b);
+    });
+    if (_wakes != wakes) {
+        saved.clear();
+        for (Rigidbody* b : _bodies) SavePreStep(*b);
+    }
+    _retiredShapes.clear();
+}
+
+void PhysicsWorld::ApplyPendingForces(Rigidbody& b) {
+    if (!b._body || !b._inWorld || b._body->isStaticOrKinematicObject()) {
+        b._force = b._torque = Vec3(0.0f);
+        return;
+    }
+    if (b._force != Vec3(0.0f) || b._torque != Vec3(0.0f)) {
+        btRigidBody& body = *b._body;
+        body.applyCentralForce(ToBt(b._force));
+        body.applyTorque(ToBt(b._torque));
+        body.activate(true);
+        b._force = b._torque = Vec3(0.0f);
     }
 }
 
-void PhysicsWorld::GuardNonFinite() {
+void PhysicsWorld::SavePreStep(Rigidbody& b) {
+    b._moved = false;
+    b._savedIndex = -1;
+    if (!b._body || !b._inWorld) return;
+    btRigidBody& body = *b._body;
+    b._preVelocity = ToVec3(body.getLinearVelocity());
+    b._preAngularVelocity = ToVec3(body.getAngularVelocity());
+    b._preCom = ToVec3(body.getWorldTransform().getOrigin());
+    if (!body.isStaticOrKinematicObject() && body.getActivationState() != ISLAND_SLEEPING) {
+        auto& saved = _scratch->saved;
+        b._savedIndex = static_cast<int32_t>(saved.size());
+        saved.push_back({&b, &body, body.getWorldTransform()});
+    }
+}
+
+void PhysicsWorld::CheckSteppedBody(Rigidbody& b) {
+    // Called from the write-back pass, in hierarchy order, for each body the
+    // step simulated, so that its Bullet body is fetched once for checks and
+    // write alike. A body is guarded, held and written on its own; only the
+    // guards of several non-finite bodies interact (pair and bounds
+    // updates), so the first one found runs the guard over every stepped
+    // body in step order, as a pass of its own before the write-back would.
     auto& saved = _scratch->saved;
-    for (size_t i = 0; i < saved.size(); ++i) {
-        Rigidbody& b = *saved[i].body;
-        btRigidBody& body = *b._body;
-        if (bt::IsFinite(body.getWorldTransform()) && bt::IsFinite(body.getLinearVelocity()) &&
-            bt::IsFinite(body.getAngularVelocity()))
-            continue;
-        if (!b._nonFiniteLogged) {
-            Log::Error("physics: body '", b.GetGameObject().GetName(),
-                       "' went non-finite in a step; put back at rest where it was");
-            b._nonFiniteLogged = true;
-        }
-        btTransform pose = saved[i].pose;
-        if (!bt::IsFinite(pose)) {
-            const Transform& t = b.GetTransform();
-            pose = ToBt(t.GetPosition() + t.GetRotation() * b._comPosition, t.GetRotation() * b._comRotation);
-            if (!bt::IsFinite(pose)) pose.setIdentity();
+    const StepScratch::Saved& s = saved[static_cast<size_t>(b._savedIndex)];
+    if (!_guardedAll && !bt::AllFinite(s.bullet->getWorldTransform(), s.bullet->getLinearVelocity(),
+                                       s.bullet->getAngularVelocity())) {
+        for (const StepScratch::Saved& each : saved) GuardNonFinite(*each.body, *each.bullet, each.pose);
+        _guardedAll = true;
+    }
+    HoldFrozenAxes(b, *s.bullet, s.pose);
+    b._moved = !bt::SameBits(s.pose, s.bullet->getWorldTransform());
+}
+
+void PhysicsWorld::GuardNonFinite(Rigidbody& b, btRigidBody& body, const btTransform& before) {
+    if (bt::AllFinite(body.getWorldTransform(), body.getLinearVelocity(), body.getAngularVelocity())) return;
+    if (!b._nonFiniteLogged) {
+        Log::Error("physics: body '", b.GetGameObject().GetName(),
+                   "' went non-finite in a step; put back at rest where it was");
+        b._nonFiniteLogged = true;
+    }
+    btTransform pose = before;
+    if (!bt::IsFinite(pose)) {
+        const Transform& t = b.GetTransform();
+        pose = ToBt(t.GetPosition() + t.GetRotation() * b._comPosition, t.GetRotation() * b._comRotation);
+        if (!bt::IsFinite(pose)) pose.setIdentity();
+    }
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    // Bullet parks a body with broken bounds (DISABLE_SIMULATION); bring it back.
+    body.forceActivationState(ACTIVE_TAG);
+    body.activate(true);
+    // Its manifolds hold non-finite points; let them be found again.
+    if (body.getBroadphaseHandle())
+        _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), _dispatcher.get());
+    _world->updateSingleAabb(&body);
+    UpdateFollowers(b);
+}
+
+void PhysicsWorld::HoldFrozenAxes(Rigidbody& b, btRigidBody& body, const btTransform& before) {
+    const RigidbodyConstraints k = b._applied.constraints;
+    if (k != RigidbodyConstraints::None) {
+        // The factors already keep the solver off frozen axes; this makes
+        // it exact whatever else (gyroscopic terms, split impulses) did.
+        btTransform pose = body.getWorldTransform();
+        btVector3 origin = pose.getOrigin();
+        btVector3 velocity = body.getLinearVelocity();
+        const btVector3& start = before.getOrigin();
+        const RigidbodyConstraints axes[3] = {RigidbodyConstraints::FreezePositionX,
+                                              RigidbodyConstraints::FreezePositionY,
+                                              RigidbodyConstraints::FreezePositionZ};
+        for (int a = 0; a < 3; ++a)
+            if (HasFlag(k, axes[a])) {
+                origin[a] = start[a];
+                velocity[a] = 0;
+            }
+        pose.setOrigin(origin);
+        if (HasFlag(k, RigidbodyConstraints::FreezeRotationX) && HasFlag(k, RigidbodyConstraints::FreezeRotationY) &&
+            HasFlag(k, RigidbodyConstraints::FreezeRotationZ)) {
+            pose.setBasis(before.getBasis());
+            body.setAngularVelocity(btVector3(0, 0, 0));
         }
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
-        body.setLinearVelocity(btVector3(0, 0, 0));
-        body.setAngularVelocity(btVector3(0, 0, 0));
-        body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-        body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-        body.clearForces();
-        // Bullet parks a body with broken bounds (DISABLE_SIMULATION); bring it back.
-        body.forceActivationState(ACTIVE_TAG);
-        body.activate(true);
-        // Its manifolds hold non-finite points; let them be found again.
-        if (body.getBroadphaseHandle())
-            _broadphase->getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), _dispatcher.get());
-        _world->updateSingleAabb(&body);
-        UpdateFollowers(b);
+        body.setLinearVelocity(velocity);
     }
-}
-
-void PhysicsWorld::HoldFrozenAxes() {
-    auto& saved = _scratch->saved;
-    for (size_t i = 0; i < saved.size(); ++i) {
-        Rigidbody& b = *saved[i].body;
-        const RigidbodyConstraints k = b._applied.constraints;
-        btRigidBody& body = *b._body;
-        if (k != RigidbodyConstraints::None) {
-            // The factors already keep the solver off frozen axes; this makes
-            // it exact whatever else (gyroscopic terms, split impulses) did.
-            btTransform pose = body.getWorldTransform();
-            btVector3 origin = pose.getOrigin();
-            btVector3 velocity = body.getLinearVelocity();
-            const btVector3& before = saved[i].pose.getOrigin();
-            const RigidbodyConstraints axes[3] = {RigidbodyConstraints::FreezePositionX,
-                                                  RigidbodyConstraints::FreezePositionY,
-                                                  RigidbodyConstraints::FreezePositionZ};
-            for (int a = 0; a < 3; ++a)
-                if (HasFlag(k, axes[a])) {
-                    origin[a] = before[a];
-                    velocity[a] = 0;
-                }
-            pose.setOrigin(origin);
-            if (HasFlag(k, RigidbodyConstraints::FreezeRotationX) && HasFlag(k, RigidbodyConstraints::FreezeRotationY) &&
-                HasFlag(k, RigidbodyConstraints::FreezeRotationZ)) {
-                pose.setBasis(saved[i].pose.getBasis());
-                body.setAngularVelocity(btVector3(0, 0, 0));
-            }
-            body.setWorldTransform(pose);
-            body.setInterpolationWorldTransform(pose);
-            body.setLinearVelocity(velocity);
-        }
-        const btScalar maxSpin = b._applied.maxAngularVelocity;
-        const btScalar spin = body.getAngularVelocity().length();
-        if (spin > maxSpin && spin > 0) body.setAngularVelocity(body.getAngularVelocity() * (maxSpin / spin));
-    }
+    const btScalar maxSpin = b._applied.maxAngularVelocity;
+    // Most bodies spin well below the limit, which the square shows without
+    // a root (the margin covers rounding; an overflowing square takes the
+    // full test).
+    const btScalar spin2 = body.getAngularVelocity().length2();
+    if (spin2 < 0.98f * maxSpin * maxSpin) return;
+    const btScalar spin = btSqrt(spin2);
+    if (spin > maxSpin && spin > 0) body.setAngularVelocity(body.getAngularVelocity() * (maxSpin / spin));
 }
 
 void PhysicsWorld::SortByDepth() {
@@ -975,62 +1102,103 @@ void PhysicsWorld::SortByDepth() {
     _depthDirty = false;
 }
 
-void PhysicsWorld::WritePoses(bool interpolate, float alpha) {
-    if (_depthDirty) SortByDepth();
-    // Which bodies moved in this step: their pose differs from the saved one.
-    if (!interpolate) {
-        for (Rigidbody* b : _bodiesByDepth) b->_moved = false;
-        auto& saved = _scratch->saved;
-        for (size_t i = 0; i < saved.size(); ++i)
-            saved[i].body->_moved = !bt::SameBits(saved[i].pose, saved[i].body->_body->getWorldTransform());
-    }
-    for (Rigidbody* b : _bodiesByDepth) {
-        if (!b->_body || !b->_inWorld) continue;
-        Transform& t = b->GetTransform();
-        // A write to an ancestor earlier in this pass moved this transform too.
-        const bool bumped = t.GetChangeStamp() != b->_seenStamp;
-        if (b->_applied.isKinematic) {
-            if (!interpolate && b->_hasMoveTarget) {
-                t.SetPositionAndRotation(b->_movePosition, b->_moveRotation);
-                b->_hasMoveTarget = false;
-            } else if (bumped) {
-                b->_followPending = true;
-            }
-            continue;
+namespace {
+
+// Sets world poses exactly as Transform::SetPositionAndRotation does (local
+// = parent's inverse applied to the world pose), keeping the parent's
+// inverse between calls: a ragdoll's parts share one parent, and inverting
+// its matrix once per part was a large share of the write-back. The parent's
+// change stamp tells when the kept inverse is stale.
+class PoseWriter {
+public:
+    void Write(Transform& t, const Vec3& position, const Quat& rotation) {
+        const Transform* parent = t.GetParent();
+        if (!parent) {
+            t.SetLocalPositionAndRotation(position, rotation);
+            return;
         }
-        const bool smooth = b->interpolation == RigidbodyInterpolation::Interpolate;
+        if (parent != _parent || parent->GetChangeStamp() != _parentStamp) {
+            _parent = parent;
+            _parentStamp = parent->GetChangeStamp();
+            _worldToParent = parent->GetWorldToLocalMatrix();
+            _parentInverseRotation = glm::inverse(parent->GetRotation());
+        }
+        // SetLocalPositionAndRotation normalises the rotation, as SetRotation does.
+        t.SetLocalPositionAndRotation(Vec3(_worldToParent * Vec4(position, 1.0f)), _parentInverseRotation * rotation);
+    }
+
+private:
+    const Transform* _parent = nullptr;
+    uint64_t _parentStamp = 0;
+    Mat4 _worldToParent{1.0f};
+    Quat _parentInverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+} // namespace
+
+bool PhysicsWorld::WritePoses(bool interpolate, float alpha) {
+    if (_depthDirty) SortByDepth();
+    PoseWriter writer;
+    bool anySmooth = false;
+    _guardedAll = false;
+    auto write = [&](Rigidbody& b, Transform& t) {
+        if (!interpolate && b._savedIndex >= 0) CheckSteppedBody(b);
+        if (!b._body || !b._inWorld) return;
+        // A write to an ancestor earlier in this pass moved this transform too.
+        const bool bumped = t.GetChangeStamp() != b._seenStamp;
+        if (b._applied.isKinematic) {
+            if (!interpolate && b._hasMoveTarget) {
+                writer.Write(t, b._movePosition, b._moveRotation);
+                b._hasMoveTarget = false;
+            } else if (bumped) {
+                b._followPending = true;
+            }
+            return;
+        }
+        const bool smooth = b.interpolation == RigidbodyInterpolation::Interpolate;
+        anySmooth = anySmooth || smooth;
         Vec3 position;
         Quat rotation;
         if (!interpolate) {
             if (smooth) {
-                b->_prevPosition = b->_currPosition;
-                b->_prevRotation = b->_currRotation;
-                ObjectPose(*b, b->_currPosition, b->_currRotation);
-                if (b->_moved || bumped) b->_interpolationSettled = false;
-                continue;
+                b._prevPosition = b._currPosition;
+                b._prevRotation = b._currRotation;
+                ObjectPose(b, b._currPosition, b._currRotation);
+                if (b._moved || bumped) b._interpolationSettled = false;
+                return;
             }
-            if (!b->_moved && !bumped) continue;
-            ObjectPose(*b, position, rotation);
+            if (!b._moved && !bumped) return;
+            ObjectPose(b, position, rotation);
         } else {
             if (!smooth) {
-                if (!bumped) continue;
-                ObjectPose(*b, position, rotation);
+                if (!bumped) return;
+                ObjectPose(b, position, rotation);
             } else {
-                const bool still = b->_prevPosition == b->_currPosition && b->_prevRotation == b->_currRotation;
-                if (!bumped && still && b->_interpolationSettled) continue;
-                position = glm::mix(b->_prevPosition, b->_currPosition, alpha);
-                rotation = glm::slerp(b->_prevRotation, b->_currRotation, alpha);
-                b->_interpolationSettled = still;
+                const bool still = b._prevPosition == b._currPosition && b._prevRotation == b._currRotation;
+                if (!bumped && still && b._interpolationSettled) return;
+                position = glm::mix(b._prevPosition, b._currPosition, alpha);
+                rotation = glm::slerp(b._prevRotation, b._currRotation, alpha);
+                b._interpolationSettled = still;
             }
         }
-        t.SetPositionAndRotation(position, glm::normalize(rotation));
-    }
-    RecordStamps();
-}
-
-void PhysicsWorld::RecordStamps() {
-    for (Rigidbody* b : _bodies) b->_seenStamp = b->GetTransform().GetChangeStamp();
-    for (Collider* c : _colliders) c->_seenStamp = c->GetTransform().GetChangeStamp();
+        writer.Write(t, position, glm::normalize(rotation));
+    };
+    auto visit = [&](Rigidbody* b) {
+        Transform& t = b->GetGameObject().GetTransform();
+        write(*b, t);
+        // Parents come first, so nothing later in this pass moves this
+        // transform again: its stamp can be taken now.
+        b->_seenStamp = t.GetChangeStamp();
+    };
+    ForEachPrefetched(
+        _bodiesByDepth, [](const Rigidbody* b) { PrefetchBytes<Rigidbody::StepStateBytes>(b); },
+        [](const Rigidbody* b) {
+            PrefetchBullet(b->_body.get());
+            PrefetchObject(&b->GetGameObject().GetTransform());
+        },
+        visit);
+    for (Collider* c : _colliders) c->_seenStamp = c->GetGameObject().GetTransform().GetChangeStamp();
+    return anySmooth;
 }
 
 void PhysicsWorld::OnFrameStart() {
@@ -1046,22 +1214,11 @@ void PhysicsWorld::OnFrameStart() {
 }
 
 void PhysicsWorld::OnFixedStep(float dt) {
-    SyncAll();
+    SyncColliders();
+    SyncAndPrepareBodies();
     _inStep = true;
-    for (Rigidbody* b : _bodies) {
-        if (!b->_body || !b->_inWorld || b->_body->isStaticOrKinematicObject()) {
-            b->_force = b->_torque = Vec3(0.0f);
-            continue;
-        }
-        if (b->_force != Vec3(0.0f) || b->_torque != Vec3(0.0f)) {
-            b->_body->applyCentralForce(ToBt(b->_force));
-            b->_body->applyTorque(ToBt(b->_torque));
-            b->_body->activate(true);
-            b->_force = b->_torque = Vec3(0.0f);
-        }
-    }
-    SavePreStep();
     for (size_t i = 0; i < _joints.size(); ++i) {
+        if (i + FarAhead < _joints.size()) PrefetchJoint(_joints[i + FarAhead]);
         Joint& j = *_joints[i];
         if (j._broken) continue;
         Rigidbody* own = j.GetBody();
@@ -1083,14 +1240,18 @@ void PhysicsWorld::OnFixedStep(float dt) {
     }
     _world->stepSimulation(dt, 0, dt);
     ++_stepCount;
-    GuardNonFinite();
-    HoldFrozenAxes();
-    for (size_t i = 0; i < _joints.size(); ++i)
-        if (!_joints[i]->_broken) _joints[i]->PostStep(dt);
-    WritePoses(false, 0.0f);
+    const bool anySmooth = WritePoses(false, 0.0f);
+    for (size_t i = 0; i < _joints.size(); ++i) {
+        Joint& j = *_joints[i];
+        if (j._broken) continue;
+        // An intact Bullet constraint leaves its joint nothing to do.
+        if (j._watched && j._watched->isEnabled()) continue;
+        j.PostStep(dt);
+    }
     const TimeState& time = _engine.GetTime();
-    if (time.fixedTime + time.fixedDeltaTime > time.time + 1e-9) {
-        // The frame's last step: interpolated bodies show their pose for this frame.
+    if (anySmooth && time.fixedTime + time.fixedDeltaTime > time.time + 1e-9) {
+        // The frame's last step: interpolated bodies show their pose for this
+        // frame. Without any, that pass would find nothing to write.
         const float alpha = static_cast<float>(std::clamp((time.time - time.fixedTime) / dt, 0.0, 1.0));
         WritePoses(true, alpha);
     }

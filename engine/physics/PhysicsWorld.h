@@ -32,6 +32,7 @@
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
 
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
@@ -39,6 +40,8 @@ class btDbvtBroadphase;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btRigidBody;
+class btTransform;
 class btOverlapFilterCallback;
 class btCollisionShape;
 struct btCollisionObjectWrapper;
@@ -131,7 +134,16 @@ private:
     void SyncCollider(Collider& c);
     void SyncBody(Rigidbody& b);
     void RebuildBody(Rigidbody& b);
-    void ApplyBodySettings(Rigidbody& b, bool force);
+    // Brings the Bullet body up to the designer fields (all of them with
+    // `force`). Asked several times a step for every body (each step, and by
+    // calls such as AddForce that must see fields set just before them), and
+    // nearly always with nothing changed: that case is told apart inline.
+    void ApplyBodySettings(Rigidbody& b, bool force) {
+        if (!force && BodySettingsCurrent(b)) return;
+        ApplyChangedBodySettings(b, force);
+    }
+    bool BodySettingsCurrent(const Rigidbody& b) const;
+    void ApplyChangedBodySettings(Rigidbody& b, bool force);
     void PlaceBodyAtTransform(Rigidbody& b, bool keepVelocity);
     void UpdateFollowers(Rigidbody& b);
     void BuildColliderObject(Collider& c);
@@ -146,14 +158,23 @@ private:
     void ComputeBodyFilter(Rigidbody& b);
     void RefreshFilters();
 
-    void SavePreStep();
-    void GuardNonFinite();
-    void HoldFrozenAxes();
+    // Before the step: every body synced, its pending forces applied and
+    // its pre-step state saved.
+    void SyncColliders();
+    void SyncAndPrepareBodies();
+    void ApplyPendingForces(Rigidbody& b);
+    void SavePreStep(Rigidbody& b);
+    // After it, for a body that was stepped: the non-finite guard, frozen
+    // axes, and whether it moved.
+    void CheckSteppedBody(Rigidbody& b);
+    // `before` is the body's pose saved before the step.
+    void GuardNonFinite(Rigidbody& b, btRigidBody& body, const btTransform& before);
+    void HoldFrozenAxes(Rigidbody& b, btRigidBody& body, const btTransform& before);
     // Writes simulated poses to transforms: after a step (`interpolate`
     // false) or once per frame for interpolated bodies, at `alpha` between
-    // their last two step poses.
-    void WritePoses(bool interpolate, float alpha);
-    void RecordStamps();
+    // their last two step poses; then every body and collider has seen its
+    // transform's stamp. True when some dynamic body interpolates.
+    bool WritePoses(bool interpolate, float alpha);
     void SortByDepth();
 
     Rigidbody* FindBody(const Transform& t) const;
@@ -188,8 +209,23 @@ private:
     bool _depthDirty = true;
     bool _inStep = false;
     uint64_t _stepCount = 0;
+    // Calls of WakeBodiesNear so far; a step's preparation compares it.
+    uint64_t _wakes = 0;
+    // The write-back pass has run the non-finite guard over every stepped body.
+    bool _guardedAll = false;
 
     ContactTracker _contacts;
 };
+
+inline bool PhysicsWorld::BodySettingsCurrent(const Rigidbody& b) const {
+    // Fields that read exactly as applied are in range already (applied
+    // values are), so the full comparison would find nothing to do either.
+    const Rigidbody::Applied& a = b._applied;
+    return b._body && b.mass == a.mass && b.drag == a.drag && b.angularDrag == a.angularDrag &&
+           b.maxAngularVelocity == a.maxAngularVelocity && b.useGravity == a.useGravity &&
+           b.isKinematic == a.isKinematic && b.continuousCollision == a.continuousCollision &&
+           b.constraints == a.constraints && _settings.GetGravity() == a.gravity &&
+           _engine.GetTime().fixedDeltaTime == a.fixedDeltaTime;
+}
 
 } // namespace wf

@@ -157,23 +157,46 @@ private:
     btRigidBody* ReadBody() const;
     Vec3 ObjectToCom(const Vec3& p) const;
 
+    // Bytes from the start of a Rigidbody that hold everything a step reads
+    // or writes (the designer fields, then the private fields up to
+    // _preCom), for the world's prefetching; checked when a body registers.
+    static constexpr size_t StepStateBytes = 320;
+
+    // What every step reads or writes comes first, packed together (after
+    // the designer fields above): at hundreds of bodies each further cache
+    // line a pass touches is one more wait on memory.
     PhysicsWorld* _world = nullptr;
-    bool _registered = false;
     std::unique_ptr<btRigidBody> _body;
-    std::unique_ptr<btCompoundShape> _compound;
-    std::unique_ptr<btCollisionShape> _placeholder;
-    std::vector<Collider*> _solids;
-    std::vector<Collider*> _triggers;
+    bool _registered = false;
     bool _shapeDirty = true;
     bool _filterDirty = false;
     bool _inWorld = false;
+    bool _hasMoveTarget = false;
+    bool _followPending = false; // kinematic: an ancestor moved it during write-back
+    bool _moved = false;         // the last step changed its pose
+    bool _interpolationSettled = false;
+    int32_t _savedIndex = -1;    // into the step's saved states; -1 when the step leaves it alone
+    uint64_t _seenStamp = ~0ull; // transform change stamp last seen
+    std::vector<Collider*> _triggers;
     Applied _applied;
-    uint32_t _group = 0;
-    uint32_t _mask = 0;
-
     // Centre-of-mass frame in the object's local space: body pose = object pose * this.
     Vec3 _comPosition{0.0f};
     Quat _comRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Quat _comRotationInverse{1.0f, 0.0f, 0.0f, 0.0f}; // kept with _comRotation: every write-back needs it
+    // Forces for the next step, world space: newtons and newton-metres.
+    Vec3 _force{0.0f};
+    Vec3 _torque{0.0f};
+    // Saved before each step: what contacts report, and where a body that
+    // went non-finite is put back.
+    Vec3 _preVelocity{0.0f};
+    Vec3 _preAngularVelocity{0.0f};
+    Vec3 _preCom{0.0f};
+
+    std::unique_ptr<btCompoundShape> _compound;
+    std::unique_ptr<btCollisionShape> _placeholder;
+    std::vector<Collider*> _solids;
+    uint32_t _group = 0;
+    uint32_t _mask = 0;
     Vec3 _unitInertia{0.4f, 0.4f, 0.4f}; // principal inertia per kilogram
     float _innerRadius = 0.0f;           // smallest inner radius of the solids, metres
     Vec3 _scale{1.0f};                   // lossy scale the shape was built for
@@ -181,30 +204,15 @@ private:
     // Kept while the body is not simulated (disabled, or not built yet).
     Vec3 _pendingVelocity{0.0f};
     Vec3 _pendingAngularVelocity{0.0f};
-    // Forces for the next step, world space: newtons and newton-metres.
-    Vec3 _force{0.0f};
-    Vec3 _torque{0.0f};
-    bool _hasMoveTarget = false;
     Vec3 _movePosition{0.0f};
     Quat _moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-    // Saved before each step: what contacts report, and where a body that
-    // went non-finite is put back.
-    Vec3 _preVelocity{0.0f};
-    Vec3 _preAngularVelocity{0.0f};
-    Vec3 _preCom{0.0f};
     bool _nonFiniteLogged = false;
     bool _massLogged = false;
 
-    // Transform bookkeeping.
-    uint64_t _seenStamp = ~0ull;
-    bool _followPending = false; // kinematic: an ancestor moved it during write-back
-    bool _moved = false;         // the last step changed its pose
-    int _depth = 0;              // hierarchy depth, parents written before children
+    int _depth = 0; // hierarchy depth, parents written before children
     // Interpolation: object-origin poses after the last two steps.
     Vec3 _prevPosition{0.0f}, _currPosition{0.0f};
     Quat _prevRotation{1.0f, 0.0f, 0.0f, 0.0f}, _currRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool _interpolationSettled = false;
 };
 
 } // namespace wf

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Prefetch.h"
 
 namespace wf {
 namespace {
@@ -143,13 +144,30 @@ void ActiveRagdoll::FixedUpdate() {
     const float dt = Time::FixedDeltaTime();
     AdvanceBlend(dt);
 
+    // Each muscle's references are looked up once a step, side by side:
+    // every lookup is a wait on memory, and in one short loop those waits
+    // overlap instead of queueing up one muscle at a time. Nothing a fixed
+    // step does can destroy what they point to (destruction waits for the
+    // end of the frame), so they hold for the whole step.
+    _live.resize(muscles.size());
+    for (size_t i = 0; i < muscles.size(); ++i) {
+        const Muscle& m = muscles[i];
+        LiveMuscle& l = _live[i];
+        l.target = m.target.Get();
+        l.body = m.body.Get();
+        l.joint = m.joint.Get();
+        // Each muscle reads its bone, its body (whose per-step fields lead
+        // the object) and its joint's connection; ask for them now.
+        PrefetchObject(l.target);
+        if (l.body) PrefetchBytes<4 * CacheLineBytes>(l.body);
+        if (l.joint) PrefetchBytes<2 * CacheLineBytes>(&l.joint->connectedBody);
+    }
     // Where each bone wants its muscle turned, once per step: a muscle's
     // drive reads its parent's too.
     _desired.resize(muscles.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
-    for (size_t i = 0; i < muscles.size(); ++i) {
-        const Muscle& m = muscles[i];
-        if (const Transform* target = m.target.Get()) _desired[i] = target->GetRotation() * m._rotationInTarget;
-    }
+    for (size_t i = 0; i < muscles.size(); ++i)
+        if (const Transform* target = _live[i].target)
+            _desired[i] = target->GetRotation() * muscles[i]._rotationInTarget;
 
     const float dead = Clamp01(deadMuscleWeight);
     const float live = dead + (Clamp01(muscleWeight) - dead) * _aliveBlend;
@@ -157,31 +175,98 @@ void ActiveRagdoll::FixedUpdate() {
     const float damper = NonNegative(muscleDamper);
     const float pin = Clamp01(pinWeight) * _aliveBlend;
     const Vec3 gravity = pin > 0.0f ? Physics::GetGravity() : Vec3(0.0f);
+    // Drives and pins of different muscles touch different things (a joint's
+    // drive; a body's force), so all drives go first, then all pins.
     for (size_t i = 0; i < muscles.size(); ++i) {
         const Muscle& m = muscles[i];
-        if (!m._usable || !m.body) continue;
+        LiveMuscle& l = _live[i];
+        l.pinned = false;
+        if (!m._usable || !l.body) continue;
         if (m._disconnected) {
             DriveMuscle(i, spring * dead, damper * dead);
             continue;
         }
         DriveMuscle(i, spring * live, damper * live);
-        PinMuscle(i, pin, dt, gravity);
+        l.pinned = true;
+    }
+    PinMuscles(pin, dt, gravity);
+}
+
+void ActiveRagdoll::PinMuscles(float strength, float dt, const Vec3& gravity) {
+    // In three passes over the muscles: what each pin reads (its bone, and
+    // its body, brought up to date by the first read as always); then the
+    // arithmetic alone, where the muscles' long chains of divisions and
+    // roots overlap instead of waiting one after the other between calls;
+    // then the pushes, in muscle order.
+    for (size_t i = 0; i < muscles.size(); ++i) {
+        LiveMuscle& l = _live[i];
+        if (!l.pinned) continue;
+        Muscle& m = muscles[i];
+        Rigidbody& body = *l.body;
+        if (!l.target || !(strength > 0.0f) || body.isKinematic || !(dt > 0.0f)) {
+            m._hasPinTarget = false;
+            l.pinned = false;
+            continue;
+        }
+        l.origin = l.target->TransformPoint(m._positionInTarget);
+        l.centerOfMass = body.GetCenterOfMass();
+        l.position = body.GetWorldCenterOfMass();
+        l.velocity = body.GetVelocity();
+    }
+    // Stable PD (Tan, Liu and Turk, "Stable Proportional-Derivative
+    // Controllers", IEEE CG&A 31(4), 2011), per unit mass: the spring acts on
+    // the position one step ahead and the damper on the velocity it leaves,
+    // solved for the acceleration a:
+    //   a = (kp (goal - x - dt v) + kd (goalVelocity - v)) / (1 + kd dt).
+    // It holds at gains where an explicit PD at our step would overshoot
+    // (kd dt > 1 here) or diverge.
+    //
+    // Gravity is cancelled in proportion (PD control with gravity
+    // compensation; Takegaki and Arimoto, ASME J. Dyn. Sys. 103(2), 1981):
+    // a pinned puppet then holds its pose without sagging, so its straight
+    // legs are not pressed into the ground, where they would buckle at the knees.
+    const float kp = NonNegative(pinSpring) * strength;
+    const float kd = NonNegative(pinDamper) * strength;
+    for (size_t i = 0; i < muscles.size(); ++i) {
+        LiveMuscle& l = _live[i];
+        if (!l.pinned) continue;
+        Muscle& m = muscles[i];
+        // The pin holds the centre of mass where it sits when the body is at
+        // its bone's pose: pushing there needs no torque.
+        const Vec3 goal = l.origin + _desired[i] * l.centerOfMass;
+        Vec3 goalVelocity(0.0f);
+        if (m._hasPinTarget) {
+            goalVelocity = (goal - m._lastPinTarget) / dt;
+            if (!(glm::length(goalVelocity) <= TeleportSpeed)) goalVelocity = Vec3(0.0f);
+        }
+        m._lastPinTarget = goal;
+        m._hasPinTarget = true;
+        const Vec3& x = l.position;
+        const Vec3& v = l.velocity;
+        Vec3 a = (kp * (goal - x - dt * v) + kd * (goalVelocity - v)) / (1.0f + kd * dt);
+        if (l.body->useGravity) a -= gravity * strength;
+        l.acceleration = a;
+    }
+    for (size_t i = 0; i < muscles.size(); ++i) {
+        const LiveMuscle& l = _live[i];
+        if (l.pinned && math::IsFinite(l.acceleration)) l.body->AddForce(l.acceleration, ForceMode::Acceleration);
     }
 }
 
 void ActiveRagdoll::DriveMuscle(size_t index, float spring, float damper) {
     Muscle& m = muscles[index];
-    ConfigurableJoint* joint = m.joint.Get();
+    const LiveMuscle& live = _live[index];
+    ConfigurableJoint* joint = live.joint;
     if (!m._drivable || !joint || joint->IsBroken()) return;
-    if (!m.target) spring = damper = 0.0f;
-    if (m.target) {
+    if (!live.target) spring = damper = 0.0f;
+    if (live.target) {
         // The joint aims at a rotation relative to the body it is connected to.
         // For the parent muscle that is where the parent's own bone wants it,
         // so a limb holds its pose even while the parent is pushed away.
         Quat frame(1.0f, 0.0f, 0.0f, 0.0f);
         const Rigidbody* connected = joint->connectedBody.Get();
-        const Muscle* parent = m._parent >= 0 ? &muscles[static_cast<size_t>(m._parent)] : nullptr;
-        if (parent && parent->target && connected == parent->body.Get())
+        const LiveMuscle* parent = m._parent >= 0 ? &_live[static_cast<size_t>(m._parent)] : nullptr;
+        if (parent && parent->target && connected == parent->body)
             frame = _desired[static_cast<size_t>(m._parent)];
         else if (connected)
             frame = connected->GetTransform().GetRotation();
@@ -198,47 +283,6 @@ void ActiveRagdoll::DriveMuscle(size_t index, float spring, float damper) {
         m._sentSpring = spring;
         m._sentDamper = damper;
     }
-}
-
-void ActiveRagdoll::PinMuscle(size_t index, float strength, float dt, const Vec3& gravity) {
-    Muscle& m = muscles[index];
-    Rigidbody& body = *m.body;
-    const Transform* target = m.target.Get();
-    if (!target || !(strength > 0.0f) || body.isKinematic || !(dt > 0.0f)) {
-        m._hasPinTarget = false;
-        return;
-    }
-    // The pin holds the centre of mass where it sits when the body is at its
-    // bone's pose: pushing there needs no torque.
-    const Vec3 origin = target->TransformPoint(m._positionInTarget);
-    const Vec3 goal = origin + _desired[index] * body.GetCenterOfMass();
-    Vec3 goalVelocity(0.0f);
-    if (m._hasPinTarget) {
-        goalVelocity = (goal - m._lastPinTarget) / dt;
-        if (!(glm::length(goalVelocity) <= TeleportSpeed)) goalVelocity = Vec3(0.0f);
-    }
-    m._lastPinTarget = goal;
-    m._hasPinTarget = true;
-
-    // Stable PD (Tan, Liu and Turk, "Stable Proportional-Derivative
-    // Controllers", IEEE CG&A 31(4), 2011), per unit mass: the spring acts on
-    // the position one step ahead and the damper on the velocity it leaves,
-    // solved for the acceleration a:
-    //   a = (kp (goal - x - dt v) + kd (goalVelocity - v)) / (1 + kd dt).
-    // It holds at gains where an explicit PD at our step would overshoot
-    // (kd dt > 1 here) or diverge.
-    //
-    // Gravity is cancelled in proportion (PD control with gravity
-    // compensation; Takegaki and Arimoto, ASME J. Dyn. Sys. 103(2), 1981):
-    // a pinned puppet then holds its pose without sagging, so its straight
-    // legs are not pressed into the ground, where they would buckle at the knees.
-    const float kp = NonNegative(pinSpring) * strength;
-    const float kd = NonNegative(pinDamper) * strength;
-    const Vec3 x = body.GetWorldCenterOfMass();
-    const Vec3 v = body.GetVelocity();
-    Vec3 a = (kp * (goal - x - dt * v) + kd * (goalVelocity - v)) / (1.0f + kd * dt);
-    if (body.useGravity) a -= gravity * strength;
-    if (math::IsFinite(a)) body.AddForce(a, ForceMode::Acceleration);
 }
 
 void ActiveRagdoll::DisconnectMuscleRecursive(int index, DisconnectMode mode, bool deactivate) {

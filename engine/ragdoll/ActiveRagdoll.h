@@ -102,9 +102,10 @@ private:
     void EnsureRead();
     bool CheckIndex(int index, const char* operation) const;
     void AdvanceBlend(float dt);
-    // Drive and pin of muscle `index` for this step.
+    // Drive of muscle `index` for this step.
     void DriveMuscle(size_t index, float spring, float damper);
-    void PinMuscle(size_t index, float strength, float dt, const Vec3& gravity);
+    // The pins of every muscle marked pinned in _live, for this step.
+    void PinMuscles(float strength, float dt, const Vec3& gravity);
 
     bool _read = false;
     size_t _readCount = 0;
@@ -114,6 +115,22 @@ private:
     float _blendSpeed = 0.0f;
     // Per muscle, this step: the world rotation its bone wants its object to have.
     std::vector<Quat> _desired;
+    // Per muscle, this step: its references as looked up at the step's start
+    // (null where empty).
+    struct LiveMuscle {
+        Transform* target = nullptr;
+        Rigidbody* body = nullptr;
+        ConfigurableJoint* joint = nullptr;
+        // Its pin this step, while PinMuscles works on it (metres, metres
+        // per second, metres per second squared, world space).
+        bool pinned = false;
+        Vec3 origin{0.0f};
+        Vec3 centerOfMass{0.0f}; // object-local
+        Vec3 position{0.0f};     // of the centre of mass
+        Vec3 velocity{0.0f};
+        Vec3 acceleration{0.0f};
+    };
+    std::vector<LiveMuscle> _live;
 };
 
 } // namespace wf

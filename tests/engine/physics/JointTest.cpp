@@ -1,6 +1,7 @@
 // Joints: the web's spring (settling, the analytic hang, energy that never
 // grows, slack, a moving anchor, breaking) and the ragdoll's 6-DOF joint
-// (pinning, limits, drives towards a target, breaking, rebuilds).
+// (pinning, limits, drives towards a target, breaking, rebuilds, fields
+// changed once it is built).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -287,6 +288,40 @@ TEST(PhysicsConfigurableJointTest, BreakingReleasesTheBody) {
         scene.Step(30);
         EXPECT_TRUE(rod.joint->IsBroken());
         EXPECT_LT(rod.joint->GetWorldAnchor().y, 4.0f); // fell away from the pin
+    }
+}
+
+TEST(PhysicsConfigurableJointTest, LimitsAndBreakForceChangedOnABuiltJointTakeEffect) {
+    // The joint re-sends neither when they read as before; a change must still reach Bullet.
+    struct Case {
+        const char* name;
+        void (*change)(ConfigurableJoint&);
+        void (*check)(const Rod&);
+    };
+    const Case cases[] = {
+        {"the swing limit opened: the rod swings down past it",
+         [](ConfigurableJoint& j) { j.swing2Limit = 180.0f; },
+         [](const Rod& rod) {
+             EXPECT_FALSE(rod.joint->IsBroken());
+             EXPECT_LT(RodAngle(rod), -60.0f);
+         }},
+        {"the break force lowered under the rod's weight: it breaks",
+         [](ConfigurableJoint& j) { j.breakForce = 5.0f; }, // the rod weighs about 1 kg
+         [](const Rod& rod) {
+             EXPECT_TRUE(rod.joint->IsBroken());
+             EXPECT_LT(rod.joint->GetWorldAnchor().y, 4.0f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsTestScene scene;
+        Rod rod = PinnedRod({0.0f, 5.0f, 0.0f}, 30.0f);
+        scene.Step(100);
+        ASSERT_NEAR(RodAngle(rod), -30.0f, 3.0f);
+        ASSERT_FALSE(rod.joint->IsBroken());
+        c.change(*rod.joint);
+        scene.Step(50);
+        c.check(rod);
     }
 }
 

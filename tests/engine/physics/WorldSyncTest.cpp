@@ -1,10 +1,12 @@
 // Changes level code makes at run time that the world must pick up at its
 // next step: colliders switched, resized, re-parented or turned into
-// triggers, bodies removed, static geometry moved, settings changed; and
-// bodies nested in one hierarchy, each keeping its own simulated pose.
+// triggers, bodies removed, static geometry moved, settings changed; bodies
+// nested in one hierarchy, each keeping its own simulated pose; a sleeping
+// body woken by another's change; and each engine with a world of its own.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include "engine/physics/BoxCollider.h"
@@ -160,6 +162,40 @@ TEST(PhysicsWorldSyncTest, NestedBodiesEachKeepTheirOwnPose) {
             hipsShownBefore = hips.GetTransform().GetPosition().y;
         }
         EXPECT_GT(10.0f - hips.GetTransform().GetPosition().y, 2.0f);
+    }
+}
+
+TEST(PhysicsWorldSyncTest, ABodyWokenByAnotherBodysChangeMovesAndIsShownInThatStep) {
+    // Two boxes asleep in mid-air, side by side; the later one changes layer,
+    // which takes it out of the world and back and wakes what is near it.
+    PhysicsTestScene scene;
+    GameObject& first = scene.Box({0.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, "First");
+    GameObject& second = scene.Box({1.02f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, "Second");
+    scene.Step();
+    BodyOf(first).Sleep();
+    BodyOf(second).Sleep();
+    scene.Step(3);
+    ASSERT_TRUE(BodyOf(first).IsSleeping());
+    const float shownBefore = first.GetTransform().GetPosition().y;
+    second.SetLayer(TestLayer::Prop);
+    scene.Step();
+    // Woken before the step by a body synced after it, it fell in that step
+    // and its transform shows where the simulation has it.
+    EXPECT_FALSE(BodyOf(first).IsSleeping());
+    EXPECT_LT(first.GetTransform().GetPosition().y, shownBefore);
+    EXPECT_EQ(first.GetTransform().GetPosition(), BodyOf(first).GetPosition());
+}
+
+TEST(PhysicsWorldSyncTest, AnEngineMadeWhereAGoneOneWasHasAWorldOfItsOwn) {
+    // The same storage for both, so the second engine has the first one's address.
+    alignas(Engine) unsigned char storage[sizeof(Engine)];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Engine* engine = new (storage) Engine;
+        EXPECT_EQ(&Physics::GetWorld(), &engine->GetSystem<PhysicsWorld>());
+        EXPECT_EQ(Physics::GetGravity(), PhysicsSettings::StandardGravity);
+        Physics::SetGravity({0.0f, -1.0f, 0.0f});
+        engine->~Engine();
     }
 }
 
