@@ -250,7 +250,6 @@ void Autoplay::Update() {
             Vec2 grab;
             if (!FindGrabPoint(*camera, *thrower, grab)) continue;
             _thrower = Ref<PuppetHandler>(thrower);
-            _target = Ref<PuppetHandler>(target);
             _pressAt = grab;
             // Distances on the screen go by its height, so that the swing is
             // the same on any window.

@@ -81,7 +81,6 @@ private:
     Ref<LevelComponent> _level;
     Ref<LevelComponent> _endedLevel; // won but still shown until the next one spawns
     Ref<PuppetHandler> _thrower;
-    Ref<PuppetHandler> _target;
     Vec2 _pressAt{0};
     Vec2 _dragTo{0};
     double _phaseTime = 0;  // game seconds in the current phase
