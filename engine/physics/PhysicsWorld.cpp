@@ -323,12 +323,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
         b._pendingAngularVelocity = ToVec3(b._body->getAngularVelocity());
     }
     RemoveBodyFromWorld(b);
-    // Its colliders fall back to static geometry (or a body above) at the next sync.
-    for (Collider* c : b._solids) c->_body = nullptr;
-    for (Collider* c : b._triggers) {
-        DestroyColliderObject(*c);
-        c->_body = nullptr;
-    }
+    // Its colliders fall back to static geometry (or a body above) at the next
+    // sync. A solid whose shape could not be built is in neither list yet still
+    // names this body, so every collider is asked, not just the lists.
+    for (Collider* c : b._triggers) DestroyColliderObject(*c);
+    for (Collider* c : _colliders)
+        if (c->_body == &b) c->_body = nullptr;
     b._solids.clear();
     b._triggers.clear();
     b._body.reset();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "tests/engine/physics/PhysicsTestScene.h"
@@ -163,6 +164,30 @@ TEST(PhysicsWorldSyncTest, NestedBodiesEachKeepTheirOwnPose) {
         }
         EXPECT_GT(10.0f - hips.GetTransform().GetPosition().y, 2.0f);
     }
+}
+
+TEST(PhysicsWorldSyncTest, ABodyRemovedWhileOneOfItsCollidersHasNoShapeLeavesNoCollider) {
+    // A collider whose shape fails (here a non-finite centre from bad level
+    // data) is left out of its body's compound but still belongs to the body;
+    // once the body goes it must not keep naming it (the dev build's
+    // AddressSanitizer reports the use after free at the next sync otherwise).
+    PhysicsTestScene scene;
+    scene.Ground();
+    GameObject& crate = scene.Box({0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, "Crate");
+    GameObject& lid = GameObject::Create("Lid");
+    lid.GetTransform().SetParent(&crate.GetTransform());
+    auto& broken = lid.AddComponent<SphereCollider>();
+    broken.center = Vec3(std::numeric_limits<float>::quiet_NaN());
+    scene.Step(3);
+    ASSERT_EQ(broken.GetAttachedRigidbody(), &BodyOf(crate));
+
+    Destroy(BodyOf(crate));
+    scene.Step(3); // the removal, then syncs that walk every collider
+    EXPECT_EQ(broken.GetAttachedRigidbody(), nullptr);
+    EXPECT_EQ(crate.GetComponent<BoxCollider>()->GetAttachedRigidbody(), nullptr);
+    broken.center = Vec3(0.0f);
+    scene.Step();
+    EXPECT_EQ(broken.GetAttachedRigidbody(), nullptr) << "it is static geometry now";
 }
 
 TEST(PhysicsWorldSyncTest, ABodyWokenByAnotherBodysChangeMovesAndIsShownInThatStep) {
