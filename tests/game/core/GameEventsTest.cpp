@@ -13,11 +13,13 @@ struct StateListener : Component {
     std::vector<GameState> heard;
     GameEvents::Event<GameState>* alsoRemove = nullptr;
     StateListener* removeOther = nullptr;
+    bool removeSelf = false;
     void OnEnable() override { GameEvents::GameStateChanged.Listen({this, &StateListener::OnState}); }
     void OnDisable() override { GameEvents::GameStateChanged.Remove({this, &StateListener::OnState}); }
     void OnState(GameState s) {
         heard.push_back(s);
         if (removeOther) GameEvents::GameStateChanged.Remove({removeOther, &StateListener::OnState});
+        if (removeSelf) SetEnabled(false);
     }
     void Other(GameState) {}
 };
@@ -56,6 +58,24 @@ TEST_F(BusFixture, RemovalDuringASendDoesNotChangeThatSend) {
     EXPECT_EQ(second.heard.size(), 1u) << "removed from the next send on";
     EXPECT_EQ(first.heard.size(), 2u);
     first.SetEnabled(false);
+}
+
+TEST_F(BusFixture, AListenerThatRemovesItselfInItsOwnCallLetsTheSendFinish) {
+    // A counter that stops listening once it has heard enough, between two
+    // others: the one after it is still called, and only the first send
+    // reached the one that left.
+    auto& before = GameObject::Create("before").AddComponent<StateListener>();
+    auto& leaver = GameObject::Create("leaver").AddComponent<StateListener>();
+    auto& after = GameObject::Create("after").AddComponent<StateListener>();
+    leaver.removeSelf = true;
+    GameEvents::GameStateChanged.Send(GameState::LevelDone);
+    EXPECT_EQ(GameEvents::GameStateChanged.ListenerCount(), 2u);
+    GameEvents::GameStateChanged.Send(GameState::LevelComplete);
+    EXPECT_EQ(before.heard, (std::vector<GameState>{GameState::LevelDone, GameState::LevelComplete}));
+    EXPECT_EQ(leaver.heard, (std::vector<GameState>{GameState::LevelDone}));
+    EXPECT_EQ(after.heard, (std::vector<GameState>{GameState::LevelDone, GameState::LevelComplete}));
+    before.SetEnabled(false);
+    after.SetEnabled(false);
 }
 
 TEST_F(BusFixture, ReEnabledComponentHearsEachSendOnce) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <unistd.h>
 
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -15,7 +17,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameEvents.h"
 #include "game/core/PrefsData.h"
+#include "engine/reflect/DesignerEvent.h"
+#include "game/presentation/AmbianceSound.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/WeaponHapticVibration.h"
 
 namespace wf {
 namespace {
@@ -85,6 +90,27 @@ TEST_F(AudioFixture, PlaySoundRestartsAndOneShotDoesNotInterrupt) {
     EXPECT_FLOAT_EQ(Source("Explosion").GetTime(), playing) << "the second one-shot is dropped";
 }
 
+TEST_F(AudioFixture, APositionedOneShotPlaysWhereItWasAskedUnlessTheSlotIsBusy) {
+    Frames(1);
+    AudioSource& explosion = Source("Explosion");
+    manager->PlaySoundOneShotAt("Explosion", {3.0f, 1.0f, 8.0f});
+    ASSERT_TRUE(explosion.IsPlaying());
+    EXPECT_EQ(explosion.GetTransform().GetPosition(), Vec3(3.0f, 1.0f, 8.0f));
+    EXPECT_EQ(explosion.GetClip()->GetName(), "Explosion");
+    EXPECT_FLOAT_EQ(explosion.GetVolume(), 0.7f);
+    Frames(3);
+    const float playing = explosion.GetTime();
+    manager->PlaySoundOneShotAt("Explosion", {-5.0f, 0.0f, 2.0f});
+    EXPECT_EQ(explosion.GetTransform().GetPosition(), Vec3(3.0f, 1.0f, 8.0f)) << "a busy slot is not moved";
+    EXPECT_FLOAT_EQ(explosion.GetTime(), playing);
+
+    explosion.Stop();
+    SetSwitches(false, true);
+    manager->PlaySoundOneShotAt("Explosion", {-5.0f, 0.0f, 2.0f});
+    EXPECT_FALSE(explosion.IsPlaying());
+    EXPECT_EQ(explosion.GetTransform().GetPosition(), Vec3(3.0f, 1.0f, 8.0f)) << "muted: nothing is touched";
+}
+
 TEST_F(AudioFixture, NumberedVariantsForPlaySoundOnlyAndUnknownNamesAreSilent) {
     Frames(1);
     Random::InitState(7);
@@ -141,6 +167,56 @@ TEST_F(AudioFixture, AMissingClipIsLoggedAndTheGameGoesOn) {
     LogCapture logs;
     manager->PlaySound("Ghost");
     EXPECT_EQ(logs.Count(LogLevel::Error, "No Clip Found In Resources"), 1);
+}
+
+// An ambient loop placed in level data, started and stopped by designer-bound
+// events, following the sound switch (not the music switch).
+TEST_F(AudioFixture, AnAmbientLoopFromLevelDataFollowsTheSoundSwitch) {
+    const std::filesystem::path extra = prefs / "assets";
+    std::filesystem::create_directories(extra / "Levels");
+    std::ofstream(extra / "Levels" / "Windy.json") << R"({
+      "name": "Windy",
+      "children": [
+        {"name": "Wind", "components": [
+          {"type": "AudioSource"},
+          {"type": "AmbianceSound", "fields": {"clipToPlay": "Sounds/BG", "source": "Wind", "initialVolume": 0.3}}]},
+        {"name": "Sword", "components": [{"type": "WeaponHapticVibration"}]}
+      ]})";
+    Resources::SetRoots({extra}, WEBFLING_ASSET_ROOT);
+    auto level = Instantiate("Levels/Windy");
+    ASSERT_TRUE(level) << level.ErrorText();
+    GameObject& wind = level.Value()->GetTransform().Find("Wind")->GetGameObject();
+    AmbianceSound& ambience = *wind.GetComponent<AmbianceSound>();
+    AudioSource& source = *wind.GetComponent<AudioSource>();
+    EXPECT_NE(level.Value()->GetTransform().Find("Sword")->GetGameObject().GetComponent<WeaponHapticVibration>(), nullptr);
+    Frames(1);
+    EXPECT_FALSE(source.IsPlaying()) << "only a designer-bound event starts it";
+
+    DesignerEvent play, stop;
+    ASSERT_TRUE(play.AddCall(ambience, "PlayTheSound"));
+    ASSERT_TRUE(stop.AddCall(ambience, "StopTheSound"));
+    play.Invoke();
+    ASSERT_TRUE(source.IsPlaying());
+    EXPECT_EQ(source.GetClip()->GetName(), "BG");
+    EXPECT_TRUE(source.GetLoop());
+    EXPECT_FLOAT_EQ(source.GetVolume(), 0.3f);
+
+    SetSwitches(true, false);
+    EXPECT_FLOAT_EQ(source.GetVolume(), 0.3f) << "the music switch is not its switch";
+    SetSwitches(false, true);
+    EXPECT_FLOAT_EQ(source.GetVolume(), 0.0f);
+    EXPECT_TRUE(source.IsPlaying()) << "silenced, not stopped";
+    SetSwitches(true, true);
+    EXPECT_FLOAT_EQ(source.GetVolume(), 0.3f);
+    stop.Invoke();
+    EXPECT_FALSE(source.IsPlaying());
+
+    // Started with sound off, it starts silent.
+    SetSwitches(false, true);
+    play.Invoke();
+    EXPECT_FLOAT_EQ(source.GetVolume(), 0.0f);
+    Destroy(*level.Value());
+    Frames(1);
 }
 
 } // namespace
