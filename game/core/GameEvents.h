@@ -7,9 +7,11 @@
 // Invariants: a Send calls exactly the listeners registered when it began, in
 // registration order (changes made during it apply from the next Send); a
 // listener whose receiver is destroyed is skipped, never called.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -49,6 +51,8 @@ public:
     static bool HasSendObserver();
     static void NotifySend(std::string_view event, const std::string& args);
 
+    // A receiver and one of its member functions, stored without allocating:
+    // the member pointer's bytes and a thunk that knows their type.
     template <class... Args> class Listener {
     public:
         Listener() = default;
@@ -60,43 +64,75 @@ public:
             _receiverKey = receiver;
             _type = &typeid(T);
             std::memcpy(_methodKey.data(), &method, sizeof(method));
-            _call = [receiver, method](Args... args) { (receiver->*method)(args...); };
+            _thunk = &CallMember<T>;
         }
         bool IsAlive() const { return static_cast<bool>(_receiver); }
-        void Call(Args... args) const { _call(args...); }
+        void Call(Args... args) const { _thunk(_receiverKey, _methodKey.data(), args...); }
         friend bool operator==(const Listener& a, const Listener& b) {
             return a._receiverKey == b._receiverKey && a._type == b._type && a._methodKey == b._methodKey;
         }
 
     private:
+        using Thunk = void (*)(void* receiver, const unsigned char* methodKey, Args... args);
+        template <class T> static void CallMember(void* receiver, const unsigned char* methodKey, Args... args) {
+            void (T::*method)(Args...);
+            std::memcpy(&method, methodKey, sizeof(method));
+            (static_cast<T*>(receiver)->*method)(args...);
+        }
+
         Ref<Object> _receiver;
-        const void* _receiverKey = nullptr;
+        void* _receiverKey = nullptr; // the receiver as T*, for the thunk and for equality
         const std::type_info* _type = nullptr;
         std::array<unsigned char, 2 * sizeof(void*)> _methodKey{};
-        std::function<void(Args...)> _call;
+        Thunk _thunk = nullptr;
     };
 
+    // A Send walks the list as it was when the Send began without copying it:
+    // a Listen or Remove while a Send of this event runs writes to a fresh
+    // copy of the list, and the old one is freed when the last Send walking it
+    // ends. So a send allocates nothing, and a change during a send (a
+    // listener leaving in its own call, a nested send) still sees exactly the
+    // listeners registered when it began.
     template <class... Args> class Event {
     public:
-        explicit Event(const char* name) : _name(name) {}
+        explicit Event(const char* name) : _name(name), _current(std::make_unique<List>()) {}
         Event(const Event&) = delete;
         Event& operator=(const Event&) = delete;
 
         // No duplicate check: listening twice means being called twice.
-        void Listen(const Listener<Args...>& listener) { _listeners.push_back(listener); }
+        void Listen(const Listener<Args...>& listener) { Writable().push_back(listener); }
         // Removes every registration equal to the listener.
-        void Remove(const Listener<Args...>& listener) { std::erase(_listeners, listener); }
+        void Remove(const Listener<Args...>& listener) {
+            if (std::find(_current->items.begin(), _current->items.end(), listener) == _current->items.end()) return;
+            std::erase(Writable(), listener);
+        }
         void Send(Args... args) {
             if (HasSendObserver()) NotifySend(_name, ArgsText(args...));
-            if (_listeners.empty()) return;
-            const std::vector<Listener<Args...>> snapshot = _listeners;
-            for (const auto& l : snapshot)
+            List* list = _current.get();
+            if (list->items.empty()) return;
+            ++list->sending;
+            for (const auto& l : list->items)
                 if (l.IsAlive()) l.Call(args...);
+            if (--list->sending == 0 && list != _current.get())
+                std::erase_if(_retired, [list](const std::unique_ptr<List>& r) { return r.get() == list; });
         }
-        size_t ListenerCount() const { return _listeners.size(); }
+        size_t ListenerCount() const { return _current->items.size(); }
         const char* GetName() const { return _name; }
 
     private:
+        struct List {
+            std::vector<Listener<Args...>> items;
+            int sending = 0; // Sends walking this list now
+        };
+        std::vector<Listener<Args...>>& Writable() {
+            if (_current->sending > 0) {
+                auto copy = std::make_unique<List>();
+                copy->items = _current->items;
+                _retired.push_back(std::move(_current));
+                _current = std::move(copy);
+            }
+            return _current->items;
+        }
         static std::string ArgsText() { return {}; }
         template <class A, class... Rest> static std::string ArgsText(const A& a, const Rest&... rest) {
             std::string text = EventArgText(a);
@@ -104,7 +140,8 @@ public:
             return text;
         }
         const char* _name;
-        std::vector<Listener<Args...>> _listeners;
+        std::unique_ptr<List> _current;
+        std::vector<std::unique_ptr<List>> _retired; // replaced while a Send still walks them
     };
 
     // A subscription held as an object: Enable(true) listens, Enable(false) removes.

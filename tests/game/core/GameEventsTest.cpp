@@ -103,6 +103,34 @@ TEST_F(BusFixture, ADestroyedReceiverIsSkippedUntilRemoved) {
     EXPECT_EQ(GameEvents::KilledAllPuppet.ListenerCount(), 1u);
 }
 
+TEST_F(BusFixture, ANestedSendSeesWhoListenedBeforeItBeganAndTheOuterSendDoesNot) {
+    // The first state change brings a late listener in and sends again from
+    // inside its own call: the inner send reaches the newcomer, the outer one,
+    // begun before it arrived, does not.
+    struct Relay : Component {
+        StateListener* late = nullptr;
+        std::vector<GameState> heard;
+        void OnState(GameState s) {
+            heard.push_back(s);
+            if (s != GameState::LevelStart) return;
+            late = &GameObject::Create("late").AddComponent<StateListener>();
+            GameEvents::GameStateChanged.Send(GameState::LevelDone);
+        }
+    };
+    auto& relay = GameObject::Create("relay").AddComponent<Relay>();
+    GameEvents::GameStateChanged.Listen({&relay, &Relay::OnState});
+    auto& last = GameObject::Create("last").AddComponent<StateListener>();
+    GameEvents::GameStateChanged.Send(GameState::LevelStart);
+    ASSERT_NE(relay.late, nullptr);
+    EXPECT_EQ(relay.heard, (std::vector<GameState>{GameState::LevelStart, GameState::LevelDone}));
+    EXPECT_EQ(relay.late->heard, (std::vector<GameState>{GameState::LevelDone}));
+    EXPECT_EQ(last.heard, (std::vector<GameState>{GameState::LevelDone, GameState::LevelStart}))
+        << "the inner send reached it first, then the outer one went on";
+    GameEvents::GameStateChanged.Remove({&relay, &Relay::OnState});
+    relay.late->SetEnabled(false);
+    last.SetEnabled(false);
+}
+
 TEST_F(BusFixture, TheObserverSeesEverySendWithReadableArguments) {
     std::vector<std::string> seen;
     GameEvents::SetSendObserver([&](std::string_view name, const std::string& args) {
