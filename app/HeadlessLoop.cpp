@@ -33,6 +33,9 @@ int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInA
     // routes the pointer before any Update, on the null backend's screen.
     InputSystem& input = engine.GetSystem<InputSystem>();
     RenderSystem& render = engine.GetSystem<RenderSystem>();
+    // Nobody reads a headless run's frames back: keeping none lets skinned
+    // meshes skip their vertices and update only their culling bounds.
+    render.GetNullBackend()->SetRecording(false);
     UiPointerSource pointer(input);
     UiSystem& ui = UiSystem::Get();
     ui.SetPointerSource(&pointer);

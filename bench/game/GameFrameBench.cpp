@@ -19,7 +19,7 @@
 //                       LateUpdate; logic_fixed is its FixedUpdate part, where
 //                       the ragdoll controllers pin and drive), animation
 //                       (animators and IK), render (null backend: culling,
-//                       skinning, draw lists) and other (input and interface
+//                       skinned bounds, draw lists) and other (input and interface
 //                       at frame start, destruction at frame end).
 //   BM_PhysicsFloor     RawRagdollScene: the same five puppets' bodies, joints
 //                       and pins on the same ground, straight in Bullet, one
@@ -139,7 +139,8 @@ public:
         }
         // Input, then render, then the interface last: it reads what input
         // has latched and routes the pointer before any Update.
-        engine.GetSystem<RenderSystem>();
+        // The headless game's null backend, which keeps no frames.
+        engine.GetSystem<RenderSystem>().GetNullBackend()->SetRecording(false);
         UiSystem& ui = UiSystem::Get();
         ui.SetScreenSize(540, 960);
         ui.SetPointerSource(&_pointer);

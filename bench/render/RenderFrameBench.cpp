@@ -13,10 +13,17 @@
 //                 renderer; draw_calls per frame.
 //   BM_FrameGl's time divided by BM_FrameNull's is the floor ratio: how
 //   many of our CPU frames one drawn frame costs.
+//   BM_SkinCpu    the five puppets skinned on the CPU (what tests and the
+//                 recording null backend get), against BM_SkinFloor: the
+//                 same vertices each moved by one matrix in a plain loop,
+//                 the least any skinning can cost. The ratio is printed.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/common/RatioReporter.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -41,6 +48,7 @@ namespace {
 
 struct Level {
     std::vector<Transform*> swinging; // bones moved every frame, so skinning has work
+    std::vector<SkinnedMeshRenderer*> puppets;
 };
 
 Level BuildLevel() {
@@ -82,6 +90,7 @@ Level BuildLevel() {
         puppet.GetTransform().SetEulerAngles({0, 180, 0});
         SkinnedMeshRenderer& r = PuppetMeshBuilder::CreatePuppet(puppet);
         r.SetBlendShapeWeight(i % 5, 100);
+        level.puppets.push_back(&r);
         level.swinging.push_back(r.bones[static_cast<size_t>(PuppetBone::UpperArmLeft)].Get());
         level.swinging.push_back(r.bones[static_cast<size_t>(PuppetBone::Head)].Get());
     }
@@ -172,6 +181,37 @@ void BM_FrameGl(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameGl)->Unit(benchmark::kMillisecond);
 
+void BM_SkinCpu(benchmark::State& state) {
+    Engine engine;
+    Level level = BuildLevel();
+    const std::vector<SkinnedMeshRenderer*>& puppets = level.puppets;
+    int frame = 0;
+    for (auto _ : state) {
+        Animate(level, frame++);
+        for (SkinnedMeshRenderer* r : puppets) r->Skin();
+        benchmark::DoNotOptimize(puppets.front()->GetSkinnedPositions().data());
+    }
+    state.counters["vertices"] = static_cast<double>(puppets.size() * puppets.front()->sharedMesh->GetVertexCount());
+}
+BENCHMARK(BM_SkinCpu);
+
+void BM_SkinFloor(benchmark::State& state) {
+    Engine engine;
+    const Level level = BuildLevel();
+    const std::vector<SkinnedMeshRenderer*>& puppets = level.puppets;
+    std::vector<Vec3> out(puppets.front()->sharedMesh->GetVertexCount());
+    float turn = 0;
+    for (auto _ : state) {
+        const Mat4 m = glm::rotate(Mat4(1), turn += 0.01f, Vec3(0, 0, 1));
+        for (SkinnedMeshRenderer* r : puppets) {
+            const std::vector<Vec3>& in = r->sharedMesh->GetPositions();
+            for (size_t i = 0; i < in.size(); ++i) out[i] = Vec3(m * Vec4(in[i], 1));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+BENCHMARK(BM_SkinFloor);
+
 } // namespace
 } // namespace wf
 
@@ -179,7 +219,10 @@ int main(int argc, char** argv) {
     // Draw offscreen unless told otherwise: the numbers are for llvmpipe.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    wf::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (auto ratio = reporter.Ratio("BM_SkinCpu", "BM_SkinFloor"))
+        std::printf("BM_SkinCpu: %.2fx the floor of one matrix per vertex\n", *ratio);
     benchmark::Shutdown();
     return 0;
 }

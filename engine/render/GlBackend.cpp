@@ -19,14 +19,29 @@ const char* VertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aBones;   // bone indices, as floats
+layout(location = 4) in vec4 aWeights; // summing to 1
 uniform mat4 uModel;
+uniform mat4 uBones[MAX_SKIN];
+uniform int uBoneCount; // -1: not skinned; else uBones[uBoneCount] takes unknown bones
 uniform mat4 uViewProjection;
 uniform vec4 uTexST;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
+mat4 Bone(float index) {
+    int b = int(index + 0.5);
+    return uBones[b < uBoneCount ? b : uBoneCount];
+}
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world;
+    if (uBoneCount >= 0) {
+        mat4 skin = aWeights.x * Bone(aBones.x) + aWeights.y * Bone(aBones.y) + aWeights.z * Bone(aBones.z) +
+                    aWeights.w * Bone(aBones.w);
+        world = skin * vec4(aPosition, 1.0);
+    } else {
+        world = uModel * vec4(aPosition, 1.0);
+    }
     vWorld = world.xyz;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vColor = aColor;
@@ -103,6 +118,8 @@ float FogModeCode(const FogParams& f) {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 constexpr size_t VertexBytes = 3 * 4 + 2 * 4 + 4;
+// Skinned vertices add four bone indices (bytes) and four weights (floats).
+constexpr size_t SkinnedVertexBytes = VertexBytes + 4 + 4 * 4;
 
 } // namespace
 
@@ -129,7 +146,8 @@ GlBackend::~GlBackend() {
 
 bool GlBackend::BuildProgram() {
     const std::string header = _window.GetShaderHeader();
-    const unsigned vs = Compile(GL_VERTEX_SHADER, header + VertexBody);
+    const std::string skinLimit = "#define MAX_SKIN " + std::to_string(MaxSkinMatrices) + "\n";
+    const unsigned vs = Compile(GL_VERTEX_SHADER, header + skinLimit + VertexBody);
     const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + FragmentBody);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
@@ -165,6 +183,8 @@ bool GlBackend::BuildProgram() {
     _u.fogColor = glGetUniformLocation(p, "uFogColor");
     _u.fog = glGetUniformLocation(p, "uFog");
     _u.texture = glGetUniformLocation(p, "uTexture");
+    _u.bones = glGetUniformLocation(p, "uBones");
+    _u.boneCount = glGetUniformLocation(p, "uBoneCount");
     return true;
 }
 
@@ -189,19 +209,34 @@ void GlBackend::BeginFrame() {
 GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
     GpuMesh& g = _meshes[mesh->GetId()];
     if (g.vao && g.version == mesh->GetVersion()) return g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ebo);
+    const bool skinned = !mesh->GetBoneWeights().empty();
+    const size_t stride = skinned ? SkinnedVertexBytes : VertexBytes;
+    if (!g.vao || g.skinned != skinned) {
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+        }
+        g.skinned = skinned;
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        const auto s = static_cast<GLsizei>(stride);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, VertexBytes, reinterpret_cast<void*>(0));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(0));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, VertexBytes, reinterpret_cast<void*>(12));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(12));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, VertexBytes, reinterpret_cast<void*>(20));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, reinterpret_cast<void*>(20));
+        if (skinned) {
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_FALSE, s, reinterpret_cast<void*>(24));
+            glEnableVertexAttribArray(4);
+            glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(28));
+        } else {
+            glDisableVertexAttribArray(3);
+            glDisableVertexAttribArray(4);
+        }
     } else {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -211,10 +246,16 @@ GlBackend::GpuMesh& GlBackend::Upload(const std::shared_ptr<const Mesh>& mesh) {
     const auto& pos = mesh->GetPositions();
     const auto& uv = mesh->GetUvs();
     const auto& col = mesh->GetColors();
+    const auto& weights = mesh->GetBoneWeights();
     const size_t n = pos.size();
-    _scratch.resize(n * VertexBytes);
+    _scratch.resize(n * stride);
     for (size_t i = 0; i < n; ++i) {
-        uint8_t* v = &_scratch[i * VertexBytes];
+        uint8_t* v = &_scratch[i * stride];
+        if (skinned) {
+            // An index past 255 reads as unknown in the shader, as past the bone list.
+            for (size_t k = 0; k < 4; ++k) v[24 + k] = static_cast<uint8_t>(std::min<uint16_t>(weights[i].bones[k], 255));
+            std::memcpy(v + 28, weights[i].weights.data(), 16);
+        }
         std::memcpy(v, &pos[i], 12);
         const Vec2 t = i < uv.size() ? uv[i] : Vec2(0);
         std::memcpy(v + 12, &t, 8);
@@ -305,6 +346,8 @@ void GlBackend::DrawPass(const CameraPass& pass) {
     glDepthMask(GL_TRUE);
     uint64_t boundMesh = 0;
     unsigned boundTexture = ~0u;
+    const Mat4* boundSkin = nullptr;
+    glUniform1i(_u.boneCount, -1);
     bool fogUniformIsBlack = false;
     glUniform3f(_u.fogColor, fog.color.r, fog.color.g, fog.color.b);
     for (const DrawItem& d : pass.draws) {
@@ -342,6 +385,19 @@ void GlBackend::DrawPass(const CameraPass& pass) {
         if (tex != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, tex);
             boundTexture = tex;
+        }
+        const bool skin = d.skinMatrices && d.skinMatrixCount > 0 && d.skinMatrixCount <= MaxSkinMatrices &&
+                          _meshes[mesh.GetId()].skinned;
+        if (skin) {
+            // A skinned mesh's submeshes share one upload of its matrices.
+            if (d.skinMatrices != boundSkin) {
+                glUniformMatrix4fv(_u.bones, d.skinMatrixCount, GL_FALSE, glm::value_ptr(d.skinMatrices[0]));
+                glUniform1i(_u.boneCount, d.skinMatrixCount - 1);
+                boundSkin = d.skinMatrices;
+            }
+        } else if (boundSkin) {
+            glUniform1i(_u.boneCount, -1);
+            boundSkin = nullptr;
         }
         glUniformMatrix4fv(_u.model, 1, GL_FALSE, glm::value_ptr(d.model));
         glUniform4f(_u.texST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);

@@ -7,9 +7,9 @@
 // squared-exponential fog by distance), opaque, alpha-blended and additive
 // materials, back-face culling (clockwise fronts), meshes and textures
 // uploaded once per version and freed when their last owner lets go, pixel
-// readback for screenshots.
-// Does not implement: shadows, normal maps, skinning on the GPU (the render
-// system skins on the CPU), instancing, render textures, MSAA.
+// readback for screenshots, skinning in the vertex shader (up to
+// MaxSkinMatrices per draw; more falls back to the CPU).
+// Does not implement: shadows, normal maps, instancing, render textures, MSAA.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -40,6 +40,14 @@ public:
     void EndFrame() override;
     int GetDrawCallCount() const override { return _drawCalls; }
     bool ReadPixels(Image& out) override;
+    SkinningPath GetSkinningPath() const override { return _gpuSkinning ? SkinningPath::Gpu : SkinningPath::Cpu; }
+    int GetMaxSkinMatrices() const override { return _gpuSkinning ? MaxSkinMatrices : 0; }
+
+    // A puppet needs a dozen; 48 matrices are 192 of the 256 vertex uniform
+    // vectors that OpenGL ES 3.0 promises.
+    static constexpr int MaxSkinMatrices = 48;
+    // Skinning on the CPU instead (comparisons, and drivers that misbehave).
+    void SetGpuSkinning(bool on) { _gpuSkinning = on; }
 
     // Waits for the GPU at the end of each frame, so that timing a frame
     // measures the drawing and not only the queuing (benchmarks).
@@ -52,6 +60,7 @@ private:
         std::weak_ptr<const Mesh> source;
         uint64_t version = 0;
         unsigned vao = 0, vbo = 0, ebo = 0;
+        bool skinned = false; // carries bone indices and weights
     };
     struct GpuTexture {
         std::weak_ptr<const Texture> source;
@@ -70,8 +79,9 @@ private:
     unsigned _white = 0;
     struct Uniforms {
         int model, viewProjection, texST, color, useVertexColor, lit, cameraPos, lightDir, lightColor, ambient, fogColor,
-            fog, texture;
+            fog, texture, bones, boneCount;
     } _u{};
+    bool _gpuSkinning = true;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
     std::unordered_map<uint64_t, GpuTexture> _textures;
     std::vector<uint8_t> _scratch;

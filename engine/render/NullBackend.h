@@ -22,6 +22,8 @@ public:
     void EndFrame() override;
     int GetDrawCallCount() const override { return _drawCalls; }
     bool ReadPixels(Image& out) override;
+    // Kept frames hold the skinned vertices; otherwise only bounds are needed.
+    SkinningPath GetSkinningPath() const override { return _record ? SkinningPath::Cpu : SkinningPath::BoundsOnly; }
 
     // The passes of the last finished frame (during a frame: those so far).
     const std::vector<CameraPass>& GetLastFrame() const { return _inFrame ? _current : _last; }

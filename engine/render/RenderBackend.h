@@ -48,6 +48,12 @@ struct LightParams {
     float intensity = 1;
 };
 
+// Where skinned meshes are bent for a backend: on the CPU into a world-space
+// copy (what tests read back), by the vertex shader from the bind-pose mesh
+// and the skin matrices, or not at all when nothing is drawn and only the
+// culling bounds matter (the null backend when it keeps no frames).
+enum class SkinningPath { Cpu, Gpu, BoundsOnly };
+
 struct DrawItem {
     std::shared_ptr<const Mesh> mesh;
     int subMesh = 0;
@@ -58,6 +64,11 @@ struct DrawItem {
     int layer = 0;
     bool lit = true;
     float viewDepth = 0; // metres along the camera's forward, for sorting
+    // GPU skinning: `mesh` is in bind space and each vertex follows the skin
+    // matrices by its bone weights (model is unused). The last matrix is where
+    // vertices with an unknown bone go. Valid during the frame only.
+    const Mat4* skinMatrices = nullptr;
+    int skinMatrixCount = 0;
 };
 
 struct CameraPass {
@@ -91,6 +102,9 @@ public:
     // What the frame looks like, top row first; false when this backend has
     // no pixels (the null backend).
     virtual bool ReadPixels(Image& out) = 0;
+    virtual SkinningPath GetSkinningPath() const { return SkinningPath::Cpu; }
+    // Skin matrices one GPU-skinned draw may carry (0: no GPU skinning).
+    virtual int GetMaxSkinMatrices() const { return 0; }
 };
 
 } // namespace wf

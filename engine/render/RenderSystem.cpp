@@ -113,7 +113,7 @@ void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
             ++_stats.culledByLayer;
             continue;
         }
-        r->PrepareForFrame(_frameIndex);
+        r->PrepareForFrame(_frameIndex, _backend->GetSkinningPath(), _backend->GetMaxSkinMatrices());
         Bounds bounds;
         if (!r->GetWorldBounds(bounds)) continue;
         if (!view.Intersects(bounds)) {

@@ -58,9 +58,11 @@ void Renderer::OnDisable() {
     if (auto* system = Engine::Current().FindSystem<RenderSystem>()) system->Unregister(*this);
 }
 
-void Renderer::PrepareForFrame(uint64_t frameIndex) {
+void Renderer::PrepareForFrame(uint64_t frameIndex, SkinningPath skinning, int maxSkinMatrices) {
     if (_preparedFrame == frameIndex) return;
     _preparedFrame = frameIndex;
+    _frameSkinning = skinning;
+    _frameMaxSkinMatrices = maxSkinMatrices;
     Prepare();
 }
 

@@ -52,7 +52,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     // Runs Prepare once per frame, before the first camera that draws this.
-    void PrepareForFrame(uint64_t frameIndex);
+    void PrepareForFrame(uint64_t frameIndex, SkinningPath skinning = SkinningPath::Cpu, int maxSkinMatrices = 0);
     // World-space box around what CollectDraws will draw; false when there is nothing.
     virtual bool GetWorldBounds(Bounds& out) const = 0;
     virtual void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) = 0;
@@ -63,6 +63,9 @@ public:
 protected:
     // Per-frame work that does not depend on the camera (skinning, simulation).
     virtual void Prepare() {}
+    // What the backend of the frame being prepared wants of skinned meshes.
+    SkinningPath GetFrameSkinningPath() const { return _frameSkinning; }
+    int GetFrameMaxSkinMatrices() const { return _frameMaxSkinMatrices; }
     // One draw item per submesh, plus one per extra material over the last submesh.
     void EmitMesh(const std::shared_ptr<const Mesh>& mesh, const Mat4& model, bool lit, const CameraView& view,
                   std::vector<DrawItem>& out) const;
@@ -74,6 +77,8 @@ private:
     std::vector<std::shared_ptr<Material>> _materials;
     std::vector<bool> _ownInstance;
     uint64_t _preparedFrame = ~0ull;
+    SkinningPath _frameSkinning = SkinningPath::Cpu;
+    int _frameMaxSkinMatrices = 0;
 };
 
 } // namespace wf

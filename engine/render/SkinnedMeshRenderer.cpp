@@ -1,5 +1,8 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -46,10 +49,119 @@ const std::vector<Vec3>& SkinnedMeshRenderer::GetSkinnedPositions() const {
     return _skinned ? _skinned->GetPositions() : none;
 }
 
+namespace {
+
+// m x (v, 1) for an affine matrix: the bottom row is never read.
+inline Vec3 Affine(const Mat4& m, const Vec3& v) {
+    return Vec3(m[0]) * v.x + Vec3(m[1]) * v.y + Vec3(m[2]) * v.z + Vec3(m[3]);
+}
+
+Bounds Grown(const Bounds& b, float by) { return {b.min - Vec3(by), b.max + Vec3(by)}; }
+
+void Include(Bounds& into, const Bounds& b) {
+    into.min = glm::min(into.min, b.min);
+    into.max = glm::max(into.max, b.max);
+}
+
+constexpr Bounds Empty{Vec3(1e30f), Vec3(-1e30f)};
+
+} // namespace
+
+void SkinnedMeshRenderer::SyncMeshData(const Mesh& mesh) {
+    const size_t boneCount = bones.size();
+    if (_dataFor == &mesh && _dataVersion == mesh.GetVersion() && _dataBones == boneCount) return;
+    _dataFor = &mesh;
+    _dataVersion = mesh.GetVersion();
+    _dataBones = boneCount;
+    const std::vector<Vec3>& positions = mesh.GetPositions();
+    const std::vector<BoneWeight>& weights = mesh.GetBoneWeights();
+    const size_t n = positions.size();
+    // One slot per bone, and the last for vertices naming no bone we have;
+    // per slot and blend shape, how far that shape moves the slot's vertices
+    // at full weight.
+    const size_t shapes = static_cast<size_t>(mesh.GetBlendShapeCount());
+    _boneBoxes.assign(boneCount + 1, Empty);
+    _boneMorphReach.assign((boneCount + 1) * shapes, 0.0f);
+    _boneUsed.assign(boneCount + 1, false);
+    _rigidBone.assign(weights.empty() ? 0 : n, -1);
+    auto add = [&](size_t slot, size_t i) {
+        _boneBoxes[slot].min = glm::min(_boneBoxes[slot].min, positions[i]);
+        _boneBoxes[slot].max = glm::max(_boneBoxes[slot].max, positions[i]);
+        for (size_t sh = 0; sh < shapes; ++sh) {
+            float& reach = _boneMorphReach[slot * shapes + sh];
+            reach = std::max(reach, glm::length(mesh.GetBlendShape(static_cast<int>(sh)).deltas[i]));
+        }
+        _boneUsed[slot] = true;
+    };
+    if (weights.empty()) {
+        for (size_t i = 0; i < n; ++i) add(boneCount, i);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        int influences = 0, only = -1;
+        for (size_t k = 0; k < 4; ++k) {
+            if (weights[i].weights[k] == 0) continue;
+            const size_t slot = std::min<size_t>(weights[i].bones[k], boneCount);
+            add(slot, i);
+            ++influences;
+            only = static_cast<int>(slot);
+        }
+        if (influences == 1) _rigidBone[i] = only;
+    }
+}
+
+bool SkinnedMeshRenderer::UpdateSkinMatrices(const Mesh& mesh) {
+    // A bone without a transform or a bind pose keeps its vertices at the
+    // bind pose, carried by this renderer: wrong but visible and stable.
+    const Mat4& self = GetTransform().GetLocalToWorldMatrix();
+    const std::vector<Mat4>& bindPoses = mesh.GetBindPoses();
+    const size_t boneCount = bones.size();
+    _skinMatrices.resize(boneCount + 1);
+    bool whole = true;
+    for (size_t b = 0; b < boneCount; ++b) {
+        Transform* bone = bones[b].Get();
+        if (bone && b < bindPoses.size()) _skinMatrices[b] = bone->GetLocalToWorldMatrix() * bindPoses[b];
+        else {
+            _skinMatrices[b] = self;
+            whole = false;
+        }
+    }
+    _skinMatrices[boneCount] = self;
+    // Vertices naming a bone past the list are as broken as a missing bone.
+    if (_boneUsed[boneCount] && !mesh.GetBoneWeights().empty()) whole = false;
+    return whole;
+}
+
+const std::vector<Vec3>& SkinnedMeshRenderer::Morph(const Mesh& mesh) {
+    const std::vector<Vec3>& base = mesh.GetPositions();
+    bool any = false;
+    for (float w : _weights) any = any || w != 0;
+    if (!any) return base;
+    _morphed.assign(base.begin(), base.end());
+    const size_t n = base.size();
+    for (size_t s = 0; s < _weights.size(); ++s) {
+        const float w = _weights[s] * 0.01f;
+        if (w == 0) continue;
+        const std::vector<Vec3>& d = mesh.GetBlendShape(static_cast<int>(s)).deltas;
+        for (size_t i = 0; i < n; ++i) _morphed[i] += d[i] * w;
+    }
+    return _morphed;
+}
+
+void SkinnedMeshRenderer::WarnBroken(const Mesh& mesh) {
+    if (_warned) return;
+    _warned = true;
+    Log::Warning("\"", GetGameObject().GetName(), "\": skinned mesh \"", mesh.GetName(), "\" has ", bones.size(),
+                 " bones for ", mesh.GetBindPoses().size(),
+                 " bind poses, or a bone is missing; those vertices stay in the bind pose");
+}
+
 void SkinnedMeshRenderer::Skin() {
     const Mesh* mesh = sharedMesh.get();
     if (!mesh || mesh->GetVertexCount() == 0) return;
     SyncWeights();
+    SyncMeshData(*mesh);
+    _gpuThisFrame = false;
     const size_t n = mesh->GetVertexCount();
     if (!_skinned || _skinnedFrom != mesh || _skinnedFromVersion != mesh->GetVersion()) {
         // The drawn copy shares everything but the positions with the source.
@@ -62,78 +174,141 @@ void SkinnedMeshRenderer::Skin() {
         _skinnedFrom = mesh;
         _skinnedFromVersion = mesh->GetVersion();
     }
-
-    // Blend shapes first, in bind space.
-    const std::vector<Vec3>& base = mesh->GetPositions();
-    _morphed.assign(base.begin(), base.end());
-    for (size_t s = 0; s < _weights.size(); ++s) {
-        const float w = _weights[s] * 0.01f;
-        if (w == 0) continue;
-        const std::vector<Vec3>& d = mesh->GetBlendShape(static_cast<int>(s)).deltas;
-        for (size_t i = 0; i < n; ++i) _morphed[i] += d[i] * w;
-    }
-
-    const Mat4& self = GetTransform().GetLocalToWorldMatrix();
-    const std::vector<BoneWeight>& weights = mesh->GetBoneWeights();
-    const std::vector<Mat4>& bindPoses = mesh->GetBindPoses();
     std::vector<Vec3>& out = _skinned->MutablePositions();
+    const std::vector<BoneWeight>& weights = mesh->GetBoneWeights();
     if (weights.empty()) {
-        for (size_t i = 0; i < n; ++i) out[i] = Vec3(self * Vec4(_morphed[i], 1));
+        const std::vector<Vec3>& src = Morph(*mesh);
+        const Mat4& self = GetTransform().GetLocalToWorldMatrix();
+        for (size_t i = 0; i < n; ++i) out[i] = Affine(self, src[i]);
+        _skinned->MarkChanged();
     } else {
-        // A bone without a transform or a bind pose keeps its vertices at the
-        // bind pose, carried by this renderer: wrong but visible and stable.
+        if (!UpdateSkinMatrices(*mesh)) WarnBroken(*mesh);
+        // Blend shapes first, in bind space, added as each vertex is read.
+        _activeShapes.clear();
+        for (size_t sh = 0; sh < _weights.size(); ++sh)
+            if (_weights[sh] != 0)
+                _activeShapes.push_back({mesh->GetBlendShape(static_cast<int>(sh)).deltas.data(), _weights[sh] * 0.01f});
+        const std::vector<Vec3>& base = mesh->GetPositions();
         const size_t boneCount = bones.size();
-        _skinMatrices.resize(boneCount + 1);
-        bool broken = false;
-        for (size_t b = 0; b < boneCount; ++b) {
-            Transform* bone = bones[b].Get();
-            if (bone && b < bindPoses.size()) _skinMatrices[b] = bone->GetLocalToWorldMatrix() * bindPoses[b];
-            else {
-                _skinMatrices[b] = self;
-                broken = true;
-            }
-        }
-        _skinMatrices[boneCount] = self;
         Vec3 lo(1e30f), hi(-1e30f);
         for (size_t i = 0; i < n; ++i) {
-            const BoneWeight& bw = weights[i];
-            Mat4 m(0);
-            for (int k = 0; k < 4; ++k) {
-                const float w = bw.weights[static_cast<size_t>(k)];
-                if (w == 0) continue;
-                size_t b = bw.bones[static_cast<size_t>(k)];
-                if (b >= boneCount) {
-                    b = boneCount;
-                    broken = true;
+            Vec3 v = base[i];
+            for (const ActiveShape& a : _activeShapes) v += a.deltas[i] * a.weight;
+            Vec3 p;
+            if (const int rigid = _rigidBone[i]; rigid >= 0) {
+                p = Affine(_skinMatrices[static_cast<size_t>(rigid)], v);
+            } else {
+                const BoneWeight& bw = weights[i];
+                Vec3 c0(0.0f), c1(0.0f), c2(0.0f), c3(0.0f);
+                for (size_t k = 0; k < 4; ++k) {
+                    const float w = bw.weights[k];
+                    if (w == 0) continue;
+                    const Mat4& m = _skinMatrices[std::min<size_t>(bw.bones[k], boneCount)];
+                    c0 += Vec3(m[0]) * w;
+                    c1 += Vec3(m[1]) * w;
+                    c2 += Vec3(m[2]) * w;
+                    c3 += Vec3(m[3]) * w;
                 }
-                m += _skinMatrices[b] * w;
+                p = c0 * v.x + c1 * v.y + c2 * v.z + c3;
             }
-            const Vec3 p = Vec3(m * Vec4(_morphed[i], 1));
             out[i] = p;
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
-        if (broken && !_warned) {
-            _warned = true;
-            Log::Warning("\"", GetGameObject().GetName(), "\": skinned mesh \"", mesh->GetName(), "\" has ", boneCount,
-                         " bones for ", bindPoses.size(), " bind poses, or a bone is missing; those vertices stay in the bind pose");
-        }
         const Bounds bounds{lo, hi};
         _skinned->MarkChanged(&bounds);
+    }
+    _bounds = _skinned->GetBounds();
+    _hasBounds = true;
+}
+
+void SkinnedMeshRenderer::SkinBoundsOnly(const Mesh& mesh) {
+    SyncWeights();
+    SyncMeshData(mesh);
+    if (!UpdateSkinMatrices(mesh)) WarnBroken(mesh);
+    const size_t shapes = _weights.size();
+    Bounds world = Empty;
+    for (size_t b = 0; b < _boneBoxes.size(); ++b) {
+        if (!_boneUsed[b]) continue;
+        float reach = 0;
+        for (size_t sh = 0; sh < shapes; ++sh) reach += std::abs(_weights[sh]) * 0.01f * _boneMorphReach[b * shapes + sh];
+        Include(world, TransformBounds(Grown(_boneBoxes[b], reach), _skinMatrices[b]));
+    }
+    _bounds = world;
+    _hasBounds = true;
+}
+
+void SkinnedMeshRenderer::PrepareGpu(const Mesh& mesh) {
+    SkinBoundsOnly(mesh);
+    _gpuThisFrame = true;
+    bool any = false;
+    for (float w : _weights) any = any || w != 0;
+    if (!any) {
+        _gpuMesh = sharedMesh;
         return;
     }
-    _skinned->MarkChanged();
+    // Faces change expression a few times a level: the bind-space copy is
+    // re-morphed (and uploaded again) only when a weight has changed.
+    const bool fresh = !_morphedBind || _morphedFrom != &mesh || _morphedFromVersion != mesh.GetVersion();
+    if (fresh) {
+        _morphedBind = std::make_shared<Mesh>(mesh.GetName() + " (morphed)");
+        _morphedBind->SetPositions(mesh.GetPositions());
+        _morphedBind->SetUvs(mesh.GetUvs());
+        _morphedBind->SetColors(mesh.GetColors());
+        _morphedBind->SetBoneWeights(mesh.GetBoneWeights());
+        _morphedBind->MutableIndices() = mesh.GetIndices();
+        _morphedBind->SetSubMeshRanges(mesh.GetSubMeshes());
+        _morphedFrom = &mesh;
+        _morphedFromVersion = mesh.GetVersion();
+        _morphedWeights.clear();
+    }
+    if (fresh || _morphedWeights != _weights) {
+        _morphedWeights = _weights;
+        _morphedBind->MutablePositions() = Morph(mesh);
+        _morphedBind->MarkChanged();
+    }
+    _gpuMesh = _morphedBind;
+}
+
+void SkinnedMeshRenderer::Prepare() {
+    const Mesh* mesh = sharedMesh.get();
+    _hasBounds = false;
+    _gpuThisFrame = false;
+    if (!mesh || mesh->GetVertexCount() == 0) return;
+    switch (GetFrameSkinningPath()) {
+    case SkinningPath::Cpu: Skin(); break;
+    case SkinningPath::Gpu:
+        if (!mesh->GetBoneWeights().empty() && bones.size() + 1 <= static_cast<size_t>(GetFrameMaxSkinMatrices()))
+            PrepareGpu(*mesh);
+        else Skin();
+        break;
+    case SkinningPath::BoundsOnly: SkinBoundsOnly(*mesh); break;
+    }
 }
 
 bool SkinnedMeshRenderer::GetWorldBounds(Bounds& out) const {
-    if (!_skinned || _skinned->GetVertexCount() == 0) return false;
-    out = _skinned->GetBounds();
+    if (!_hasBounds) return false;
+    out = _bounds;
     return true;
 }
 
 void SkinnedMeshRenderer::CollectDraws(const CameraView& view, std::vector<DrawItem>& out) {
-    if (!_skinned) return;
-    EmitMesh(_skinned, Mat4(1), true, view, out);
+    if (!_hasBounds) return;
+    const bool onCpu = !_gpuThisFrame && GetFrameSkinningPath() != SkinningPath::BoundsOnly;
+    if (onCpu) {
+        if (_skinned) EmitMesh(_skinned, Mat4(1), true, view, out);
+        return;
+    }
+    // Bind-space geometry: the depth for sorting comes from the world bounds.
+    const size_t first = out.size();
+    EmitMesh(_gpuThisFrame ? _gpuMesh : sharedMesh, Mat4(1), true, view, out);
+    const float depth = glm::dot(_bounds.GetCenter() - view.position, view.forward);
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].viewDepth = depth;
+        if (!_gpuThisFrame) continue;
+        out[i].skinMatrices = _skinMatrices.data();
+        out[i].skinMatrixCount = static_cast<int>(_skinMatrices.size());
+    }
 }
 
 } // namespace wf

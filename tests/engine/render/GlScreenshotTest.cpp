@@ -255,6 +255,42 @@ TEST_F(RenderGlScreenshot, DeadMaterialGreysTheBodyButKeepsTheFace) {
     EXPECT_GT(white, 10) << "the eyes still show";
 }
 
+TEST_F(RenderGlScreenshot, TheVertexShaderSkinsAsTheCpuDoes) {
+    // A posed puppet pulling a face, drawn skinned by the vertex shader and
+    // then by the CPU: the same picture but for rounding at the edges.
+    Camera& camera = MakeCamera({0, 1.1f, -3.2f});
+    camera.fieldOfView = 45;
+    GameObject& puppet = GameObject::Create("Puppet");
+    puppet.GetTransform().SetEulerAngles({0, 160, 0});
+    SkinnedMeshRenderer& r = PuppetMeshBuilder::CreatePuppet(puppet);
+    auto bone = [&](PuppetBone b) -> Transform& { return *r.bones[static_cast<size_t>(b)]; };
+    bone(PuppetBone::UpperArmLeft).SetLocalEulerAngles({0, 0, 70});
+    bone(PuppetBone::LowerArmLeft).SetLocalEulerAngles({0, 40, 30});
+    bone(PuppetBone::UpperLegRight).SetLocalEulerAngles({-35, 0, 0});
+    bone(PuppetBone::Head).SetLocalEulerAngles({10, 25, 0});
+    ASSERT_TRUE(r.SetBlendShapeWeight("Happy", 60));
+    auto& backend = static_cast<GlBackend&>(Render().GetBackend());
+    ASSERT_EQ(backend.GetSkinningPath(), SkinningPath::Gpu);
+    const Image gpu = Frame("skin_gpu");
+    EXPECT_TRUE(r.GetSkinnedPositions().empty()) << "no vertex was skinned on the CPU";
+    backend.SetGpuSkinning(false);
+    const Image cpu = Frame("skin_cpu");
+    ASSERT_FALSE(r.GetSkinnedPositions().empty());
+    int puppetPixels = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) puppetPixels += Distance(cpu.GetPixel(x, y), Color(0.2f, 0.4f, 0.8f, 1)) > 0.05f;
+    EXPECT_GT(puppetPixels, Width * Height / 20) << "the puppet fills the picture";
+    EXPECT_LT(ChangedPixels(gpu, cpu), puppetPixels / 100);
+    // A new expression reaches the shader too.
+    backend.SetGpuSkinning(true);
+    r.SetBlendShapeWeight("Happy", 0);
+    r.SetBlendShapeWeight("Scream", 100);
+    const Image screamGpu = Frame("skin_gpu_scream");
+    EXPECT_GT(ChangedPixels(gpu, screamGpu), 20);
+    backend.SetGpuSkinning(false);
+    EXPECT_LT(ChangedPixels(screamGpu, Frame("skin_cpu_scream")), puppetPixels / 100);
+}
+
 class RenderGlSandbox : public GlSceneFixture {
 protected:
     int WindowWidth() const override { return 540; }

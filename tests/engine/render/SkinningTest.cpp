@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/NullBackend.h"
 #include "engine/render/PuppetMeshBuilder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -103,6 +104,43 @@ TEST(RenderPuppetSkinning, TheHeadsVerticesFollowTheHeadBone) {
         const Vec3 moved = r.GetSkinnedPositions()[i] - before[i];
         if (weights[i].bones[0] == static_cast<uint16_t>(PuppetBone::Head)) ExpectNear(moved, {0, 0, 0.5f});
         else ExpectNear(moved, {0, 0, 0});
+    }
+}
+
+TEST(RenderPuppetSkinning, WithNothingToDrawOnlyTheBoundsAreKeptAndTheyHoldEveryVertex) {
+    // The headless game keeps no frames: the puppet is culled by bounds from
+    // its bones' boxes, which must contain the skinned mesh in any pose, face
+    // pulled included, without a vertex being skinned.
+    Engine engine;
+    RenderSystem& render = engine.GetSystem<RenderSystem>();
+    render.GetNullBackend()->SetRecording(false);
+    GameObject::Create("Camera").AddComponent<Camera>().GetTransform().SetPosition({0, 1, -6});
+    GameObject& puppet = GameObject::Create("Puppet");
+    puppet.GetTransform().SetPosition({0.3f, 0, 0});
+    SkinnedMeshRenderer& r = PuppetMeshBuilder::CreatePuppet(puppet);
+    auto bone = [&](PuppetBone b) -> Transform& { return *r.bones[static_cast<size_t>(b)]; };
+    bone(PuppetBone::Spine).SetLocalEulerAngles({30, 0, 20});
+    bone(PuppetBone::UpperArmRight).SetLocalEulerAngles({0, 0, -80});
+    bone(PuppetBone::LowerLegLeft).SetLocalEulerAngles({60, 0, 0});
+    r.SetBlendShapeWeight("Scream", 140); // overshooting, as a tween may
+    engine.Tick(1.0f / 60);
+    EXPECT_TRUE(r.GetSkinnedPositions().empty());
+    EXPECT_GT(render.GetLastFrameStats().drawItems, 0) << "still submitted, so counts match a drawn frame";
+    Bounds bounds;
+    ASSERT_TRUE(r.GetWorldBounds(bounds));
+
+    r.Skin();
+    Bounds exact{Vec3(1e30f), Vec3(-1e30f)};
+    for (const Vec3& p : r.GetSkinnedPositions()) {
+        exact.min = glm::min(exact.min, p);
+        exact.max = glm::max(exact.max, p);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_LE(bounds.min[axis], exact.min[axis] + 1e-4f) << axis;
+        EXPECT_GE(bounds.max[axis], exact.max[axis] - 1e-4f) << axis;
+        // Conservative (a turned box grows), but by less than a third of a metre.
+        EXPECT_LT(exact.min[axis] - bounds.min[axis], 0.33f) << axis;
+        EXPECT_LT(bounds.max[axis] - exact.max[axis], 0.33f) << axis;
     }
 }
 
