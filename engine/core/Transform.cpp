@@ -13,10 +13,23 @@ uint64_t gNextStamp = 1;
 
 } // namespace
 
+// A change reaches the whole subtree, but a child that is still dirty from an
+// earlier change, and whose subtree's stamps nobody has read since, already
+// says everything this change would: it is left alone. That turns an
+// animator writing a skeleton parent first from a walk of every subtree per
+// bone into one walk of the skeleton.
 void Transform::MarkDirty() {
     _dirty = true;
+    _stampSeen = false;
     _changeStamp = gNextStamp++;
-    for (Transform* child : _children) child->MarkDirty();
+    for (Transform* child : _children)
+        if (!child->_dirty || child->_stampSeen) child->MarkDirty();
+}
+
+// Reading a stamp tells every ancestor that a stamp below it was read, so a
+// later change of theirs must reach it again.
+void Transform::MarkStampSeen() const {
+    for (const Transform* t = this; t && !t->_stampSeen; t = t->_parent) t->_stampSeen = true;
 }
 
 void Transform::UpdateWorld() const {

@@ -85,12 +85,16 @@ public:
     Vec3 InverseTransformVector(const Vec3& v) const { return Vec3(GetWorldToLocalMatrix() * Vec4(v, 0)); }
 
     // Grows whenever this transform's world pose may have changed.
-    uint64_t GetChangeStamp() const { return _changeStamp; }
+    uint64_t GetChangeStamp() const {
+        if (!_stampSeen) MarkStampSeen();
+        return _changeStamp;
+    }
 
 private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    void MarkStampSeen() const;
     void UpdateWorld() const;
     void RemoveChild(Transform* child);
 
@@ -104,7 +108,10 @@ private:
 
     mutable Mat4 _localToWorld{1};
     mutable Quat _worldRotation{1, 0, 0, 0};
+    // Invariants: a dirty transform's children are dirty; when _stampSeen is
+    // false, no stamp in this subtree has been read since this one grew.
     mutable bool _dirty = true;
+    mutable bool _stampSeen = false;
     uint64_t _changeStamp = 0;
 };
 
