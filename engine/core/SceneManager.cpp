@@ -109,8 +109,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
             std::string error;
             raw->_data = source->Prepare(name, error);
             if (!raw->_data) raw->_error = error;
-            raw->_progress = 0.9f;
+            // Prepared first: whoever sees 0.9 may count on the next frame
+            // finishing the operation (once activation is allowed).
             raw->_prepared = true;
+            raw->_progress = 0.9f;
         });
     }
     _pending.push_back(op);

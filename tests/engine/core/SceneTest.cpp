@@ -89,10 +89,9 @@ TEST(Scenes, AFailedBackgroundLoadIsReportedAndKeepsTheScene) {
     GameObject::Create("Existing");
     LogCapture logs;
     auto op = engine.GetScenes().LoadSceneAsync("Slow");
-    for (int i = 0; i < 1000 && !op->IsDone(); ++i) {
-        engine.Tick(0.02f);
-        std::this_thread::yield();
-    }
+    // However slowly the worker gets a core: once it reports, the next frame ends it.
+    while (op->GetProgress() < 0.9f) std::this_thread::yield();
+    engine.Tick(0.02f);
     ASSERT_TRUE(op->IsDone());
     EXPECT_TRUE(op->Failed());
     EXPECT_EQ(logs.Count(LogLevel::Error, "unexpected token"), 1);
