@@ -10,6 +10,12 @@
 #include "engine/render/LineRenderer.h"
 
 namespace wf {
+namespace {
+
+// A designer's calming rate that brings the wobble down at all.
+bool Calms(float rate) { return rate > 0 && std::isfinite(rate); }
+
+} // namespace
 
 void LineSmooth::Allocate() {
     if (numSegments < 2) {
@@ -21,7 +27,16 @@ void LineSmooth::Allocate() {
     if (LineRenderer* line = lineRenderer.Get()) line->SetPositionCount(numSegments);
 }
 
-void LineSmooth::Start() { Allocate(); }
+void LineSmooth::Start() {
+    Allocate();
+    // A wobble the designer set going before the first shot calms like a shot's.
+    _wobbleStartSpeed = std::max(std::abs(maxOscillation), std::abs(movingTime));
+}
+
+float LineSmooth::CalmingRate() const {
+    if (Calms(ropeCalmingDelay)) return ropeCalmingDelay;
+    return std::max(_wobbleStartSpeed, std::abs(movingTime));
+}
 
 void LineSmooth::ClampTheValues() {
     _curCurveAmountX = std::clamp(_curCurveAmountX, -curveAmountX, curveAmountX);
@@ -30,7 +45,15 @@ void LineSmooth::ClampTheValues() {
 }
 
 void LineSmooth::CalmDownTheRope() {
-    if (movingTime > 0) movingTime -= Time::DeltaTime() * ropeCalmingDelay;
+    if (movingTime == 0) return;
+    if (!_warnedCalming && !Calms(ropeCalmingDelay)) {
+        _warnedCalming = true;
+        Log::Warning(GetGameObject().GetName(), ": LineSmooth: ropeCalmingDelay ", ropeCalmingDelay,
+                     " would never calm the wobble; it calms in a second");
+    }
+    // Down to rest and no further: below 0 the phase would run backwards for ever.
+    const float step = Time::DeltaTime() * CalmingRate();
+    movingTime = movingTime > 0 ? std::max(0.0f, movingTime - step) : std::min(0.0f, movingTime + step);
 }
 
 void LineSmooth::Update() {
@@ -41,8 +64,11 @@ void LineSmooth::Update() {
     _curCurveAmountY += (_curCurveAmountYTemp - _curCurveAmountY) * k;
     ClampTheValues();
     _vibrationTime += dt * movingTime;
-    const float s = std::sin(_vibrationTime);
-    _midPointVector = {_curCurveAmountX + 0.2f * s, _curCurveAmountY, 0};
+    // The swing fades with the speed, so the rope settles on its bend.
+    const float strength =
+        _wobbleStartSpeed > 0 ? std::clamp(std::abs(movingTime) / _wobbleStartSpeed, 0.0f, 1.0f) : 0.0f;
+    _wobble = WobbleAmplitude * strength * std::sin(_vibrationTime);
+    _midPointVector = {_curCurveAmountX + _wobble, _curCurveAmountY, 0};
     const Vec3 control = _midPointVector + (whipHandle + whipTip) / dividingOffset;
     const size_t n = _whipPositions.size();
     for (size_t i = 0; i < n; ++i) {
@@ -61,6 +87,9 @@ void LineSmooth::AdjustTheCurve(float xValue, float yValue) {
 void LineSmooth::ResetTheWhip() {
     whipTip = whipHandle;
     movingTime = maxOscillation;
+    _wobbleStartSpeed = std::abs(maxOscillation);
+    // Every shot's wobble starts alike, wherever the last one stopped.
+    _vibrationTime = 0;
     _curCurveAmountY = 0;
     _curCurveAmountYTemp = 0;
     std::fill(_whipPositions.begin(), _whipPositions.end(), whipHandle);

@@ -1,5 +1,7 @@
 #include "game/puppets/CharacterExpression.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
@@ -24,13 +26,21 @@ void CharacterExpression::SetWeight(int blendShape, float weight) {
     face->SetBlendShapeWeight(blendShape, weight);
 }
 
-void CharacterExpression::PlayMe(const Expression& e) { SetWeight(e.expressionIndex, 100.0f); }
+void CharacterExpression::PlayMe(const Expression& e) {
+    SetWeight(e.expressionIndex, 100.0f);
+    if (std::find(_shownShapes.begin(), _shownShapes.end(), e.expressionIndex) == _shownShapes.end())
+        _shownShapes.push_back(e.expressionIndex);
+}
 
 void CharacterExpression::NormalizeTheExpression() {
     // An empty table has nothing to reset (and no position to index).
     if (allExpressions.empty()) return;
+    // Not only the entry last remembered: an expression with two entries of
+    // its type (an open mouth and raised brows) showed both.
     if (_curExpressionIndex >= 0 && _curExpressionIndex < static_cast<int>(allExpressions.size()))
         SetWeight(allExpressions[static_cast<size_t>(_curExpressionIndex)].expressionIndex, 0.0f);
+    for (int shape : _shownShapes) SetWeight(shape, 0.0f);
+    _shownShapes.clear();
     if (defaultState == ExpressionType::Normal) return;
     for (size_t i = 0; i < allExpressions.size(); ++i) {
         if (allExpressions[i].typeOfExpression != defaultState) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // A puppet's face: drives blend shapes of the face mesh (weights 0..100).
-// Only the shape last shown is reset before the next one, so a default face
-// other than Normal stays on under every expression.
+// Every shape the last expression turned on is reset before the next one,
+// however many entries that expression has; a default face other than Normal
+// is put back at each reset, so it stays on under every expression.
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
 private:
     void SetWeight(int blendShape, float weight);
     int _curExpressionIndex = 0;
+    // Blend shapes PlayMe turned on since the last reset, each once.
+    std::vector<int> _shownShapes;
     bool _warned = false;
 };
 

@@ -221,6 +221,10 @@ bool PuppetHandler::BeginBreak() {
     Initialise();
     if (_isKilled) return false;
     _isKilled = true;
+    // A puppet broken while it recovers never gets its pins back: its ramp
+    // would end the hold for a dead body and slide its parent under remains.
+    StopRoutine(SetWeightToNormalName);
+    CancelInvoke(PlaceTheParentAtHipPosName);
     DeactivateAnimator();
     if (Require(static_cast<bool>(deadMat), "deadMat", FieldDeadMat)) {
         if (SkinnedMeshRenderer* body = bodyMesh.Get()) body->SetMaterial(deadMat.Shared());

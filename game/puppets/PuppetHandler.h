@@ -8,7 +8,8 @@
 //
 // Invariants: _isKilled is set by the first break and never cleared, so a
 // puppet breaks and sends BrokeARagDoll at most once; at most one recovery
-// ramp runs at a time, and going limp stops it and the pending parent move;
+// ramp runs at a time, and going limp or breaking stops it and the pending
+// parent move;
 // _pinWeight is the designer's pin weight, captured once, before any change
 // this handler makes to the ragdoll.
 #include "engine/core/Component.h"

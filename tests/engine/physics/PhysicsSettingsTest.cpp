@@ -104,10 +104,11 @@ TEST_F(PhysicsSettingsTest, TheProjectsPhysicsFileLoadsCleanly) {
     text << in.rdbuf();
     const auto errors = settings.LoadJson(text.str(), "ProjectSettings/physics.json");
     for (const auto& e : errors) ADD_FAILURE() << e.ToString();
-    // What the game relies on: dead and held parts do not tangle among
-    // themselves, yet a held puppet still hits the living and the dead.
+    // What the game relies on: dead parts do not tangle among themselves, and
+    // a held puppet hits the living, the dead and a puppet still recovering
+    // from its own throw (which stays on the held layer until its pins are back).
     EXPECT_FALSE(settings.GetLayerCollision(TestLayer::Dead, TestLayer::Dead));
-    EXPECT_FALSE(settings.GetLayerCollision(TestLayer::HeldPuppet, TestLayer::HeldPuppet));
+    EXPECT_TRUE(settings.GetLayerCollision(TestLayer::HeldPuppet, TestLayer::HeldPuppet));
     EXPECT_TRUE(settings.GetLayerCollision(TestLayer::HeldPuppet, TestLayer::Puppet));
     EXPECT_TRUE(settings.GetLayerCollision(TestLayer::HeldPuppet, TestLayer::Dead));
     EXPECT_TRUE(settings.GetLayerCollision(TestLayer::Puppet, TestLayer::Damager));

@@ -84,6 +84,54 @@ TEST_F(WebFixture, ResetCollapsesOntoTheStartAndWobblesThenCalms) {
     EXPECT_GT(web.movingTime, -15 * Dt - 1e-4f);
 }
 
+TEST_F(WebFixture, EveryWobbleComesToRestAndEachShotStartsItAlike) {
+    const struct {
+        const char* name;
+        float maxOscillation, ropeCalmingDelay;
+        bool warns;
+    } cases[] = {
+        {"calming at the designer's rate", 30, 15, false},
+        {"a fast calm that would overshoot below 0", 31, 1000, false},
+        {"a phase speed set backwards", -30, 15, false},
+        {"no calming at all", 30, 0, true},
+        {"a calming that speeds it up", 30, -5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture logs;
+        GameObject& go = GameObject::Create(c.name);
+        LineRenderer& rope = go.AddComponent<LineRenderer>();
+        LineSmooth& w = go.AddComponent<LineSmooth>();
+        w.lineRenderer = Ref<LineRenderer>(&rope);
+        w.maxOscillation = c.maxOscillation;
+        w.ropeCalmingDelay = c.ropeCalmingDelay;
+        w.SetStartPoint({0, 0, 0});
+        Frames(1);
+        // Two shots; the second after the first has calmed.
+        std::vector<float> swings[2];
+        for (auto& swing : swings) {
+            w.ResetTheWhip();
+            w.SetEndPoint({0, 0, 10});
+            for (int i = 0; i < 240; ++i) {
+                Frames(1);
+                swing.push_back(w.GetWobble());
+            }
+            EXPECT_EQ(w.movingTime, 0.0f) << "the wobble stopped, and at rest, not past it";
+            EXPECT_EQ(w.GetWobble(), 0.0f) << "not frozen at an offset";
+            EXPECT_NEAR(rope.GetPosition(5).x, 0.0f, 1e-6f) << "the calmed rope lies on its bend";
+        }
+        float largest = 0;
+        for (float s : swings[0]) largest = std::max(largest, std::abs(s));
+        EXPECT_GT(largest, 0.05f) << "it did wobble";
+        EXPECT_LE(largest, LineSmooth::WobbleAmplitude);
+        EXPECT_EQ(swings[0], swings[1]) << "the second shot wobbles as the first did";
+        EXPECT_EQ(logs.Count(LogLevel::Warning, "ropeCalmingDelay"), c.warns ? 1 : 0);
+        Frames(60);
+        EXPECT_EQ(w.GetWobble(), 0.0f) << "and stays at rest";
+        Destroy(go);
+    }
+}
+
 TEST_F(WebFixture, TooFewSegmentsAreRaisedToTwo) {
     LogCapture logs;
     GameObject& other = GameObject::Create("Other");

@@ -40,26 +40,46 @@ struct FaceFixture : ::testing::Test {
             }
         return out.empty() ? "none" : out;
     }
-};
-
-TEST_F(FaceFixture, ExpressionsOverTheDefaultFace) {
-    const struct {
+    // From a blank face, with that default, the expressions played in order.
+    struct Case {
         Type defaultState;
         std::vector<Type> played;
         const char* shown;
-    } cases[] = {
+    };
+    void Check(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            for (int i = 0; i < face.GetBlendShapeCount(); ++i) face.SetBlendShapeWeight(i, 0);
+            expression.defaultState = c.defaultState;
+            for (Type t : c.played) expression.PlayAnExpression(t);
+            EXPECT_EQ(Shown(), c.shown) << "default " << static_cast<int>(c.defaultState);
+        }
+    }
+};
+
+TEST_F(FaceFixture, ExpressionsOverTheDefaultFace) {
+    Check({
         {Type::Normal, {Type::Scream}, "Scream"},
         {Type::Smile, {Type::Scream}, "Scream+Smile"},
         {Type::Normal, {Type::Scream, Type::Sad}, "Sad"},
         {Type::Normal, {Type::Sad, Type::Normal}, "none"}, // a type with no entry resets the last shape
         {Type::Happy, {Type::Angry, Type::Normal}, "Happy"},
-    };
-    for (const auto& c : cases) {
-        for (int i = 0; i < face.GetBlendShapeCount(); ++i) face.SetBlendShapeWeight(i, 0);
-        expression.defaultState = c.defaultState;
-        for (Type t : c.played) expression.PlayAnExpression(t);
-        EXPECT_EQ(Shown(), c.shown) << "default " << static_cast<int>(c.defaultState);
-    }
+    });
+}
+
+TEST_F(FaceFixture, AnExpressionOfTwoEntriesIsClearedWhole) {
+    // A scream made of two shapes, the earlier entry first in the table.
+    expression.allExpressions.insert(expression.allExpressions.begin(),
+                                     {Type::Scream, face.GetBlendShapeIndex("Angry")});
+    Check({
+        {Type::Normal, {Type::Scream}, "Scream+Angry"},
+        {Type::Normal, {Type::Scream, Type::Sad}, "Sad"},
+        {Type::Normal, {Type::Scream, Type::Normal}, "none"},
+        {Type::Smile, {Type::Scream, Type::Sad}, "Smile+Sad"},
+    });
+    expression.defaultState = Type::Normal;
+    expression.PlayAnExpression(Type::Scream);
+    expression.NormalizeTheExpression();
+    EXPECT_EQ(Shown(), "none") << "the resting face after a two-shape scream";
 }
 
 TEST_F(FaceFixture, NormalizeReturnsToTheRestingFace) {

@@ -100,10 +100,15 @@ TEST_F(DraggableProfileTest, PartsMoveBetweenLayersAsTheirPuppetIsHeldReleasedAn
     PutOnAHat(a);
     Run(0.2f);
     EXPECT_EQ(ColliderLayers(a), "Puppet");
+    // The numbers the rest of the game knows these layers by.
+    EXPECT_EQ(Layers::NameToLayer(DraggableProfile::HeldLayerName), 6);
+    EXPECT_EQ(Layers::NameToLayer(DraggableProfile::FreeLayerName), 11);
+    EXPECT_EQ(a.Part("head")->GetGameObject().GetLayer(), 11);
 
     a.Part("head")->Attach();
     // Every collider of a part moves, the hat on a child of its head too.
     EXPECT_EQ(ColliderLayers(a), "HeldPuppet");
+    EXPECT_EQ(a.Part("head")->GetGameObject().GetLayer(), 6);
     EXPECT_EQ(ColliderLayers(b), "Puppet");
     for (DraggableProfile* part : a.parts) EXPECT_TRUE(part->IsAttached());
     for (DraggableProfile* part : b.parts) EXPECT_FALSE(part->IsAttached());
@@ -141,7 +146,9 @@ class HeldSmashTest : public DraggableProfileTest {
 protected:
     static constexpr float Threshold = 6.0f;
 
-    SmashRun Smash(HeldState state, float threshold, float speed) {
+    // otherRecovering: B was grabbed and let go just before, so it is still
+    // on the held layer, recovering, when A arrives.
+    SmashRun Smash(HeldState state, float threshold, float speed, bool otherRecovering = false) {
         Engine local;
         UseProjectPhysics();
         Weightless();
@@ -154,6 +161,10 @@ protected:
         options.facing = 270.0f;
         BuiltPuppet b = MakePuppet("B", {0.42f, 0.0f, 0.0f}, options);
         Step();
+        if (otherRecovering) {
+            b.Part("pelvis")->Attach();
+            b.Part("pelvis")->Release();
+        }
         DraggableProfile& hold = *a.Part("pelvis");
         if (state != HeldState::Never) hold.Attach();
         if (state == HeldState::Recovering || state == HeldState::Recovered) hold.Release();
@@ -184,15 +195,20 @@ TEST_F(HeldSmashTest, OnlyAHeldOrStillRecoveringPuppetSmashesAnother) {
     const struct {
         const char* name;
         HeldState state;
+        bool otherRecovering;
         Lines deaths;
     } cases[] = {
-        {"held", HeldState::Held, {"BrokeARagDoll(B)", "BrokeARagDoll(A)"}},
-        {"released, ramp running", HeldState::Recovering, {"BrokeARagDoll(B)", "BrokeARagDoll(A)"}},
-        {"released, ramp ended", HeldState::Recovered, {}},
-        {"never held", HeldState::Never, {}},
+        {"held", HeldState::Held, false, {"BrokeARagDoll(B)", "BrokeARagDoll(A)"}},
+        {"released, ramp running", HeldState::Recovering, false, {"BrokeARagDoll(B)", "BrokeARagDoll(A)"}},
+        {"released, ramp ended", HeldState::Recovered, false, {}},
+        {"never held", HeldState::Never, false, {}},
+        // Both on the held layer: they must meet, not pass through each other.
+        {"held, into one still recovering", HeldState::Held, true, {"BrokeARagDoll(B)", "BrokeARagDoll(A)"}},
+        {"released, into one still recovering", HeldState::Recovering, true,
+         {"BrokeARagDoll(B)", "BrokeARagDoll(A)"}},
     };
     for (const auto& c : cases) {
-        const SmashRun run = Smash(c.state, Threshold, 9.0f);
+        const SmashRun run = Smash(c.state, Threshold, 9.0f, c.otherRecovering);
         EXPECT_NEAR(run.first, 9.0f, 0.01f) << c.name << ": the puppets did meet that fast";
         EXPECT_EQ(run.deaths, c.deaths) << c.name;
     }
@@ -252,9 +268,10 @@ TEST_F(DraggableProfileTest, AfterASmashTheOtherPartsOfTheDeadHeldPuppetStillSma
 }
 
 TEST_F(DraggableProfileTest, AHeldPuppetsOwnLimbsNeverSmashIt) {
-    // Layers that let a held puppet's parts touch each other.
-    const int held = Layers::NameToLayer("HeldPuppet");
-    World().GetSettings().SetLayerCollision(held, held, true);
+    // The held layer meets itself (two held puppets collide), so a held
+    // puppet's own parts touch each other too.
+    const int held = Layers::NameToLayer(DraggableProfile::HeldLayerName);
+    ASSERT_TRUE(World().GetSettings().GetLayerCollision(held, held));
     Weightless();
     PuppetOptions options;
     options.facing = 90.0f;

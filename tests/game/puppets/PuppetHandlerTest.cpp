@@ -39,6 +39,19 @@ protected:
         return p;
     }
     static float Shape(const BuiltPuppet& p, const char* name) { return p.mesh->GetBlendShapeWeight(std::string_view(name)); }
+    // Thrown by its left forearm, let go of, and 0.1 s into its recovery: the
+    // pins are coming back and the parent move is still pending.
+    static DraggableProfile& ReleasedAndRecovering(const BuiltPuppet& p) {
+        DraggableProfile& hand = *p.Part("lowerArmLeft");
+        hand.Attach();
+        Launch(p, {2.0f, 1.0f, 0.0f});
+        Run(1.0f);
+        hand.Release();
+        Run(0.1f);
+        EXPECT_GT(p.ragdoll->GetPinWeight(), 0.0f);
+        EXPECT_TRUE(p.handler->IsInvoking(PuppetHandler::PlaceTheParentAtHipPosName));
+        return hand;
+    }
 };
 
 TEST_F(PuppetHandlerTest, AGrabMakesThePuppetLimpAtOnceAndItCollapses) {
@@ -150,14 +163,7 @@ TEST_F(PuppetHandlerTest, AGrabBeforeTheFirstFrameStillRecoversTheDesignersPinWe
 
 TEST_F(PuppetHandlerTest, AGrabDuringRecoveryStopsTheRampAndThePendingParentMove) {
     BuiltPuppet p = StandingPuppet();
-    DraggableProfile& hand = *p.Part("lowerArmLeft");
-    hand.Attach();
-    Launch(p, {2.0f, 1.0f, 0.0f});
-    Run(1.0f);
-    hand.Release();
-    Run(0.1f);
-    ASSERT_GT(p.ragdoll->GetPinWeight(), 0.0f);
-    ASSERT_TRUE(p.handler->IsInvoking(PuppetHandler::PlaceTheParentAtHipPosName));
+    DraggableProfile& hand = ReleasedAndRecovering(p);
     const float rootX = p.handler->GetTransform().GetPosition().x;
 
     hand.Attach();
@@ -168,6 +174,24 @@ TEST_F(PuppetHandlerTest, AGrabDuringRecoveryStopsTheRampAndThePendingParentMove
     EXPECT_EQ(Count("StartDragEvent(A, false)"), 0) << "the interrupted recovery never ends the hold";
     EXPECT_EQ(p.ragdoll->GetPinWeight(), 0.0f);
     EXPECT_EQ(p.handler->GetTransform().GetPosition().x, rootX) << "the parent was not moved";
+}
+
+TEST_F(PuppetHandlerTest, ABreakDuringRecoveryEndsTheRecoveryForGood) {
+    BuiltPuppet p = StandingPuppet();
+    ReleasedAndRecovering(p);
+    const float pinAtDeath = p.ragdoll->GetPinWeight();
+    ASSERT_LT(pinAtDeath, 1.0f);
+    const float rootX = p.handler->GetTransform().GetPosition().x;
+
+    p.Part("head")->BreakTheRagDoll();
+    sent.clear();
+    Run(3.0f);
+    EXPECT_EQ(Count("StartDragEvent(A, false)"), 0) << "a dead puppet never ends its hold";
+    EXPECT_EQ(Count("Note(resetting)"), 0);
+    EXPECT_EQ(p.ragdoll->GetPinWeight(), pinAtDeath) << "the ramp stopped at the break";
+    EXPECT_FALSE(p.handler->IsInvoking(PuppetHandler::PlaceTheParentAtHipPosName));
+    EXPECT_EQ(p.handler->GetTransform().GetPosition().x, rootX) << "the parent stays where the puppet died";
+    EXPECT_EQ(ColliderLayers(p), "Dead");
 }
 
 TEST_F(PuppetHandlerTest, AfterAReleaseThePuppetRecoversWhereItLanded) {
