@@ -92,6 +92,7 @@ TEST_F(LoadingFixture, AStoredListIsKeptWhenNotFetchingOrWhenTheFileIsBad) {
         {true, R"({"levelSequenceData": ["X",)", "LevelSequenceData0: not a level catalogue"},
         {true, R"({"levels": ["X"]})", "field \"levelSequenceData\" must be an array"},
         {true, R"({"levelSequenceData": ["X", 3]})", "\"levelSequenceData\"[1] is not a string"},
+        {true, R"({"levelSequenceData": []})", "LevelSequenceData0: field \"levelSequenceData\" lists no levels"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(root / "LevelSequenceData0.json");
