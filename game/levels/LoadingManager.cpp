@@ -15,7 +15,7 @@ namespace wf {
 void LoadingManager::Start() { _run = Run(); }
 
 Task<void> LoadingManager::Run() {
-    PrefsHandler::UseHeavyRb = PrefsHandler::FetchedDataToUseHeavyRb;
+    PrefsHandler::ApplyFetchedHeavyRb();
     LoadScene();
     LoadTheLevel();
 
