@@ -30,6 +30,9 @@ public:
     static constexpr IntPref IsVibrationOn{"Vibrations", 0};
     static constexpr IntPref IsFirstLaunch{"FirstLaunch", 0};
     static constexpr IntPref HasShowTutorial{"HasShowTut", 0};
+    // The last "UseHeavyMass" fetched from remote configuration, kept for the
+    // next launch: 1 heavy bodies, 0 not (not a settings switch: not inverted).
+    static constexpr IntPref FetchedDataToUseHeavyRb{"UseHeavyMass", 1};
 
     // A switch reads as on exactly when its stored value is not 1.
     static bool SwitchIsOn(const IntPref& pref) { return pref.Get() != 1; }

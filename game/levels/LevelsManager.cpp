@@ -16,6 +16,7 @@
 #include "game/input/BaseController.h"
 #include "game/input/InputManager.h"
 #include "game/levels/LevelComponent.h"
+#include "game/levels/PuppetCounter.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/monetisation/AdsCaller.h"
 
@@ -126,6 +127,8 @@ std::string LevelsManager::LevelPath(int index) const {
 }
 
 void LevelsManager::RespawnALevel() {
+    // A win of the level being replaced must not advance past its successor.
+    PuppetCounter::CancelPendingWins();
     if (LevelComponent* old = curLevel.Get()) Destroy(old->GetGameObject());
     curLevel.Reset();
     if (totalLevels == 0 && _testingLevelName.empty()) return;
@@ -231,10 +234,12 @@ void LevelsManager::ReplayPreviousLevel() { GameEvents::GameStateChanged.Send(Ga
 
 void LevelsManager::GoForNextLevel() {
     _curLevelIndex = NextIndex(_curLevelIndex);
-    PrefsData::GetLevelIndex.Set(_curLevelIndex);
     PrefsData::GetLevelCount.Set(PrefsData::GetLevelCount.Get() + 1);
     SetLevelText();
     RespawnALevel();
+    // Stored after the spawn: an entry that would not load was skipped, and
+    // the next run must resume at the level actually played.
+    PrefsData::GetLevelIndex.Set(_curLevelIndex);
 }
 
 } // namespace wf

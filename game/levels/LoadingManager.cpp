@@ -15,7 +15,7 @@ namespace wf {
 void LoadingManager::Start() { _run = Run(); }
 
 Task<void> LoadingManager::Run() {
-    PrefsHandler::UseHeavyRb = PrefsHandler::FetchedDataToUseHeavyRb;
+    PrefsHandler::ApplyFetchedHeavyRb();
     LoadScene();
     LoadTheLevel();
 
@@ -70,6 +70,11 @@ bool LoadingManager::ReadCatalogue(const std::string& text, const std::string& f
         return false;
     }
     const auto& names = json["levelSequenceData"];
+    if (names.empty()) {
+        // An empty catalogue would leave nothing to play.
+        Log::Error(file, ": field \"levelSequenceData\" lists no levels; keeping the stored list");
+        return false;
+    }
     for (size_t i = 0; i < names.size(); ++i) {
         if (!names[i].is_string()) {
             Log::Error(file, ": field \"levelSequenceData\"[", i, "] is not a string; keeping the stored list");

@@ -2,8 +2,9 @@
 // The loading scene's conductor: loads "MainLevel" in the background with its
 // activation held back, fills the level catalogue from "LevelSequenceData0",
 // waits for the outside services to start, then lets the gameplay scene in.
-// The game always opens: a catalogue that cannot be read keeps the list
-// stored in the data asset, and a start-up that fails is logged and passed.
+// The game always opens: a catalogue that cannot be read, or lists no level,
+// keeps the list stored in the data asset; a start-up that fails is logged
+// and passed.
 #include <memory>
 #include <string>
 

@@ -9,6 +9,10 @@ namespace wf {
 void PuppetCounter::OnEnable() { GameEvents::BrokeARagDoll.Listen({this, &PuppetCounter::IncrementTheCounter}); }
 void PuppetCounter::OnDisable() { GameEvents::BrokeARagDoll.Remove({this, &PuppetCounter::IncrementTheCounter}); }
 
+void PuppetCounter::SendUnlessCancelled(unsigned generation, GameState state) {
+    if (generation == _levelGeneration) GameEvents::GameStateChanged.Send(state);
+}
+
 void PuppetCounter::IncrementTheCounter(PuppetHandler*) {
     ++curPuppetCount;
     if (curPuppetCount < puppetsInThisLevel) return;
@@ -20,9 +24,11 @@ void PuppetCounter::IncrementTheCounter(PuppetHandler*) {
     _completed = true;
     if (actionAfterCompletion.HasCalls()) actionAfterCompletion.Invoke();
     GameEvents::KilledAllPuppet.Send();
-    // No reference to the counter: the timers fire even if the level has gone.
-    Tweens::DelayedCall(1.0f, [] { GameEvents::GameStateChanged.Send(GameState::LevelDone); }, true);
-    Tweens::DelayedCall(2.0f, [] { GameEvents::GameStateChanged.Send(GameState::LevelComplete); }, true);
+    // No reference to the counter: the timers fire even if the level has
+    // gone, unless the level manager has moved on to another level since.
+    const unsigned generation = _levelGeneration;
+    Tweens::DelayedCall(1.0f, [generation] { SendUnlessCancelled(generation, GameState::LevelDone); }, true);
+    Tweens::DelayedCall(2.0f, [generation] { SendUnlessCancelled(generation, GameState::LevelComplete); }, true);
 }
 
 } // namespace wf

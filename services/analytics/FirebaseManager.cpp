@@ -122,7 +122,7 @@ void FirebaseManager::GetRemoteData() {
     PublishDelay(PrefsHandler::FirstInterTimeString, PrefsHandler::FirstInterTimer);
     const ConfigValue heavy = ServiceSdks::Firebase().GetValue(PrefsHandler::HeavyRbString);
     if (const std::optional<bool> flag = heavy.TryBoolean()) {
-        PrefsHandler::FetchedDataToUseHeavyRb = *flag;
+        PrefsHandler::PublishFetchedHeavyRb(*flag);
     } else {
         Log::Warning("Remote config: \"", PrefsHandler::HeavyRbString, "\" is not true or false; keeping ",
                      PrefsHandler::FetchedDataToUseHeavyRb ? "true" : "false");

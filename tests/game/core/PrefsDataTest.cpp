@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsData.h"
 #include "game/core/PrefsHandler.h"
@@ -33,7 +34,7 @@ TEST_F(PrefsDataFixture, FreshInstallDefaults) {
         {PrefsData::GetLevelIndex, "curLevelIndex", 0}, {PrefsData::GetLevelCount, "levelCount", 1},
         {PrefsData::IsSoundOn, "Sound", 0},             {PrefsData::IsMusicOn, "Music", 0},
         {PrefsData::IsVibrationOn, "Vibrations", 0},    {PrefsData::IsFirstLaunch, "FirstLaunch", 0},
-        {PrefsData::HasShowTutorial, "HasShowTut", 0},
+        {PrefsData::HasShowTutorial, "HasShowTut", 0}, {PrefsData::FetchedDataToUseHeavyRb, "UseHeavyMass", 1},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(c.pref.Key(), c.key);
@@ -56,6 +57,48 @@ TEST_F(PrefsDataFixture, SwitchesAreStoredInvertedAndReadUncached) {
     PrefsData::GetLevelIndex.Set(4);
     PlayerPrefs::Reopen();
     EXPECT_EQ(PrefsData::GetLevelIndex.Get(), 4) << "on disk at once";
+}
+
+// A fetched "UseHeavyMass" counts for the bodies that start from then on in
+// this run, and for the next launch.
+TEST_F(PrefsDataFixture, AFetchedHeavyBodiesSwitchHoldsNowAndAtTheNextLaunch) {
+    PrefsHandler::ResetToDefaults();
+    PrefsHandler::PublishFetchedHeavyRb(false);
+    EXPECT_FALSE(PrefsHandler::UseHeavyRb);
+    EXPECT_FALSE(PrefsHandler::FetchedDataToUseHeavyRb);
+    EXPECT_EQ(PlayerPrefs::GetInt("UseHeavyMass", -1), 0);
+
+    PlayerPrefs::Reopen();
+    PrefsHandler::ResetToDefaults(); // the next launch
+    PrefsHandler::ApplyFetchedHeavyRb();
+    EXPECT_FALSE(PrefsHandler::UseHeavyRb);
+    PrefsHandler::PublishFetchedHeavyRb(true);
+    PrefsHandler::ResetToDefaults();
+    PrefsHandler::ApplyFetchedHeavyRb();
+    EXPECT_TRUE(PrefsHandler::UseHeavyRb);
+    EXPECT_EQ(PlayerPrefs::GetInt("UseHeavyMass", -1), 1);
+
+    // What loading makes of each stored value: a value that is not 0 or 1
+    // is reported with the file and key, and the launch default holds.
+    const struct {
+        int stored; // -1: nothing stored
+        bool heavy;
+        const char* logged;
+    } cases[] = {{-1, true, nullptr}, {0, false, nullptr}, {1, true, nullptr}, {7, true, "\"UseHeavyMass\" is 7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        LogCapture logs;
+        PlayerPrefs::DeleteAll();
+        if (c.stored >= 0) PlayerPrefs::SetInt("UseHeavyMass", c.stored);
+        PrefsHandler::ResetToDefaults();
+        PrefsHandler::UseHeavyRb = !c.heavy;
+        PrefsHandler::ApplyFetchedHeavyRb();
+        EXPECT_EQ(PrefsHandler::UseHeavyRb, c.heavy);
+        EXPECT_EQ(PrefsHandler::FetchedDataToUseHeavyRb, c.heavy);
+        if (c.logged) EXPECT_TRUE(logs.Contains(c.logged) && logs.Contains("prefs.json")) << logs.All();
+        else EXPECT_EQ(logs.Lines().size(), 0u) << logs.All();
+    }
+    PrefsHandler::ResetToDefaults();
 }
 
 TEST(PrefsHandler, LaunchDefaults) {

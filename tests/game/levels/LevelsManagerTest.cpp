@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -30,6 +31,8 @@ protected:
     std::unique_ptr<Engine> engine;
     LevelsManager* manager = nullptr;
     Text* label = nullptr;
+    Camera* overlay = nullptr;
+    Transform* pivot = nullptr;
 
     void SetUp() override {
         std::filesystem::create_directories(root / "NewLevels");
@@ -48,27 +51,40 @@ protected:
         Resources::SetRoots({}, {});
         std::filesystem::remove_all(root);
     }
-    void WriteLevel(const std::string& name) {
+    // A level won by one death, whose camera sits away from the origin.
+    void WriteLevel(const std::string& name, int fieldOfView = 60, bool keepOriginalFov = false) {
         std::ofstream(root / "NewLevels" / (name + ".json")) << R"({"name": ")" << name << R"(",
-          "components": [{"type": "LevelComponent", "fields": {"levelCameraTransforms": "Camera"}}],
-          "children": [{"name": "Camera", "components": [{"type": "Camera"}]}]})";
+          "components": [{"type": "LevelComponent", "fields": {"levelCameraTransforms": "Camera", "keepOriginalFov": )"
+                                                             << (keepOriginalFov ? "true" : "false") << R"(}},
+                         {"type": "PuppetCounter", "fields": {"puppetsInThisLevel": 1}}],
+          "children": [{"name": "Camera", "transform": {"position": [1, 3, -8], "rotation": [15, 20, 0]},
+                        "components": [{"type": "Camera", "fields": {"fieldOfView": )"
+                                                             << fieldOfView << R"(}}]}]})";
     }
     // The gameplay scene's manager, started as the scene would start it.
     void StartScene(bool testing = false, int testIndex = 0) {
         engine.reset();
         engine = std::make_unique<Engine>();
         label = &GameObject::Create("Label").AddComponent<Text>();
+        overlay = &GameObject::Create("OverlayCamera").AddComponent<Camera>();
+        overlay->fieldOfView = 50;
+        pivot = &GameObject::Create("Pivot").GetTransform();
         // As level data builds it: fields first, then Awake.
         ObjectBuildScope build;
         GameObject& go = GameObject::Create("LevelsManager");
         manager = &go.AddComponent<LevelsManager>();
         manager->levelsData = AssetRef<LevelDataSo>("Catalogue", catalogue);
         manager->levelCountText = Ref<Text>(label);
+        manager->overlayCamera = Ref<Camera>(overlay);
+        manager->punchPivot = Ref<Transform>(pivot);
         manager->isTesting = testing;
         manager->toSpawnLevel = testing;
         manager->levelIndexToUse = testIndex;
         build.Commit();
         engine->Tick(1.0f / 60);
+    }
+    void Frames(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine->Tick(1.0f / 60);
     }
     std::vector<std::string> Levels() const {
         std::vector<std::string> names;
@@ -128,6 +144,121 @@ TEST_F(LevelsFixture, ReloadBuildsTwiceInOneFrameAndOneCopyRemains) {
     for (const auto& o : engine->GetObjects())
         if (o->GetComponent<LevelComponent>()) ++all;
     EXPECT_EQ(all, 1u);
+}
+
+TEST_F(LevelsFixture, ASkipStoresTheEntryItActuallyPlays) {
+    LogCapture logs;
+    catalogue->data.levelSequenceData = {"Meadow", "Missing", "Broken", "Roof"};
+    StartScene();
+    manager->GoForNextLevel();
+    engine->Tick(1.0f / 60);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Roof"}) << "the two unloadable entries are passed over";
+    EXPECT_EQ(label->text, "Level 2") << "one skip, one level further";
+    EXPECT_EQ(PlayerPrefs::GetInt("curLevelIndex"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("levelCount"), 2);
+    EXPECT_GE(logs.Count(LogLevel::Error, "NewLevels/Missing"), 1);
+
+    // The next run resumes at the level skipped to, not an entry before it.
+    engine.reset();
+    PlayerPrefs::Reopen();
+    StartScene();
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Roof"});
+    // Skipping the last entry wraps to the first.
+    manager->GoForNextLevel();
+    engine->Tick(1.0f / 60);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Meadow"});
+    EXPECT_EQ(PlayerPrefs::GetInt("curLevelIndex"), 0);
+    EXPECT_EQ(label->text, "Level 3");
+}
+
+TEST_F(LevelsFixture, ReplayRestartsTheLevelInPlayButNotInTestingMode) {
+    StartScene();
+    manager->GoForNextLevel();
+    engine->Tick(1.0f / 60);
+    LevelComponent* before = manager->curLevel.Get();
+    manager->ReplayPreviousLevel();
+    engine->Tick(1.0f / 60);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Dock"});
+    EXPECT_NE(manager->curLevel.Get(), before) << "a fresh copy of the level";
+    EXPECT_EQ(PlayerPrefs::GetInt("curLevelIndex"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("levelCount"), 2) << "a replay is not a new level";
+    EXPECT_EQ(label->text, "Level 2");
+
+    StartScene(true, 2);
+    before = manager->curLevel.Get();
+    ASSERT_NE(before, nullptr);
+    manager->ReplayPreviousLevel();
+    engine->Tick(1.0f / 60);
+    EXPECT_EQ(manager->curLevel.Get(), before) << "testing mode does not answer LevelStart";
+}
+
+// A skip, a replay or a restart within the two seconds after a win replaces
+// the won level; its pending LevelComplete must not advance once more.
+TEST_F(LevelsFixture, ALevelChangeCancelsTheWinOfTheLevelItReplaces) {
+    enum class Change { None, Skip, Replay, Reload };
+    const struct {
+        Change change;
+        double after; // seconds after the deciding death
+        const char* level;
+        int index;
+        int count;
+    } cases[] = {
+        {Change::None, 0, "Dock", 1, 2},     {Change::Skip, 0.5, "Dock", 1, 2},  {Change::Skip, 1.5, "Dock", 1, 2},
+        {Change::Replay, 1.5, "Meadow", 0, 1}, {Change::Reload, 0.5, "Meadow", 0, 1},
+        {Change::Reload, 1.5, "Meadow", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.change)) + " after " + std::to_string(c.after));
+        PlayerPrefs::DeleteAll();
+        StartScene();
+        GameEvents::BrokeARagDoll.Send(nullptr);
+        Frames(c.after);
+        switch (c.change) {
+        case Change::None: break;
+        case Change::Skip: manager->GoForNextLevel(); break;
+        case Change::Replay: manager->ReplayPreviousLevel(); break;
+        case Change::Reload: manager->ReloadTheLevel(); break;
+        }
+        Frames(3);
+        EXPECT_EQ(Levels(), std::vector<std::string>{c.level});
+        EXPECT_EQ(PlayerPrefs::GetInt("curLevelIndex"), c.index);
+        EXPECT_EQ(PrefsData::GetLevelCount.Get(), c.count);
+        // The level that replaced the won one can still be won.
+        GameEvents::BrokeARagDoll.Send(nullptr);
+        Frames(2.5);
+        EXPECT_EQ(PrefsData::GetLevelCount.Get(), c.count + 1);
+    }
+}
+
+TEST_F(LevelsFixture, TheOverlayCameraFollowsEachLevelCameraAndItsFieldOfView) {
+    WriteLevel("Meadow", 40);
+    WriteLevel("Dock", 70, /*keepOriginalFov=*/true);
+    StartScene();
+    auto expectUnder = [&](const char* level) {
+        Transform* cam = manager->curLevel->GetLevelCamera();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ(cam->GetRoot().GetGameObject().GetName(), level);
+        EXPECT_EQ(overlay->GetTransform().GetParent(), cam);
+        EXPECT_EQ(overlay->GetTransform().GetLocalPosition(), Vec3(0));
+        EXPECT_NEAR(glm::length(overlay->GetTransform().GetPosition() - cam->GetPosition()), 0.0f, 1e-5f);
+        EXPECT_NEAR(std::abs(glm::dot(overlay->GetTransform().GetRotation(), cam->GetRotation())), 1.0f, 1e-5f)
+            << "looks where the level camera looks";
+        EXPECT_EQ(pivot->GetParent(), cam) << "the aiming pivot hangs there too";
+        EXPECT_TRUE(overlay->GetGameObject().IsActiveInHierarchy());
+    };
+    expectUnder("Meadow");
+    EXPECT_FLOAT_EQ(overlay->fieldOfView, 40.0f) << "the level camera's field of view";
+
+    manager->GoForNextLevel();
+    engine->Tick(1.0f / 60); // the old level goes; the overlay camera stays, under the new one
+    ASSERT_EQ(Levels(), std::vector<std::string>{"Dock"});
+    expectUnder("Dock");
+    EXPECT_FLOAT_EQ(overlay->fieldOfView, 40.0f) << "keepOriginalFov: the overlay camera keeps its own";
+
+    manager->GoForNextLevel();
+    engine->Tick(1.0f / 60);
+    expectUnder("Roof");
+    EXPECT_FLOAT_EQ(overlay->fieldOfView, 60.0f);
 }
 
 TEST_F(LevelsFixture, TestingModePlaysItsEntryAndIgnoresTheStates) {

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsHandler.h"
 #include "game/levels/LoadingManager.h"
 #include "services/monetisation/ThirdPartyInitializationManager.h"
@@ -34,13 +35,16 @@ protected:
     std::shared_ptr<LevelDataSo> catalogue = std::make_shared<LevelDataSo>();
 
     LoadingFixture() {
-        std::filesystem::create_directories(root);
+        std::filesystem::create_directories(root / "prefs");
         Resources::SetRoots({}, root);
+        PlayerPrefs::SetDirectory(root / "prefs");
         Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
         engine.GetScenes().RegisterScene("MainLevel", [](Scene&) { GameObject::Create("LevelsManager"); });
         catalogue->data.levelSequenceData = {"Stored1", "Stored2"};
     }
     ~LoadingFixture() override {
+        PrefsHandler::ResetToDefaults();
+        PlayerPrefs::SetDirectory({});
         Resources::SetRoots({}, {});
         Resources::ClearCache();
         std::filesystem::remove_all(root);
@@ -64,11 +68,11 @@ protected:
 };
 
 TEST_F(LoadingFixture, TheGameplaySceneWaitsForTheServices) {
-    PrefsHandler::FetchedDataToUseHeavyRb = false;
+    PlayerPrefs::SetInt("UseHeavyMass", 0); // an earlier run fetched false
     WriteCatalogue("LevelSequenceData0.json", R"({"levelSequenceData": ["A", "B", "C"], "note": "ignored"})");
     MakeLoadingScene(true);
     Frames(1);
-    EXPECT_FALSE(PrefsHandler::UseHeavyRb) << "copied before the services start";
+    EXPECT_FALSE(PrefsHandler::UseHeavyRb) << "the last fetch's switch, taken before the services start";
     EXPECT_EQ(catalogue->data.levelSequenceData, (std::vector<std::string>{"A", "B", "C"}));
     Frames(30);
     EXPECT_EQ(GameObject::Find("LevelsManager"), nullptr) << "held back while the services start";
@@ -78,7 +82,6 @@ TEST_F(LoadingFixture, TheGameplaySceneWaitsForTheServices) {
     EXPECT_NE(GameObject::Find("LevelsManager"), nullptr);
     EXPECT_EQ(engine.GetScenes().GetActiveScene().GetName(), "MainLevel");
     EXPECT_NE(GameObject::Find("Loading"), nullptr) << "the start-up survives the scene switch";
-    PrefsHandler::ResetToDefaults();
 }
 
 TEST_F(LoadingFixture, AStoredListIsKeptWhenNotFetchingOrWhenTheFileIsBad) {
@@ -92,6 +95,7 @@ TEST_F(LoadingFixture, AStoredListIsKeptWhenNotFetchingOrWhenTheFileIsBad) {
         {true, R"({"levelSequenceData": ["X",)", "LevelSequenceData0: not a level catalogue"},
         {true, R"({"levels": ["X"]})", "field \"levelSequenceData\" must be an array"},
         {true, R"({"levelSequenceData": ["X", 3]})", "\"levelSequenceData\"[1] is not a string"},
+        {true, R"({"levelSequenceData": []})", "LevelSequenceData0: field \"levelSequenceData\" lists no levels"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(root / "LevelSequenceData0.json");

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsHandler.h"
 #include "services/analytics/FirebaseManager.h"
 #include "tests/services/support/ServiceTest.h"
@@ -57,7 +58,8 @@ TEST_F(FirebaseManagerTest, ASuccessfulFetchIsActivatedAndPublished) {
     EXPECT_EQ(PrefsHandler::TimerAmount, 45.0);
     EXPECT_EQ(PrefsHandler::FirstInterTimer, 20.0);
     EXPECT_FALSE(PrefsHandler::FetchedDataToUseHeavyRb);
-    EXPECT_TRUE(PrefsHandler::UseHeavyRb) << "the run's switch was copied at loading";
+    EXPECT_FALSE(PrefsHandler::UseHeavyRb) << "in force for the bodies that start from now on";
+    EXPECT_EQ(PlayerPrefs::GetInt("UseHeavyMass", -1), 0) << "and stored for the next launch";
 }
 
 TEST_F(FirebaseManagerTest, AFetchThatDidNotSucceedKeepsThePublishedValues) {
