@@ -16,6 +16,13 @@
 namespace wf::test {
 namespace {
 
+// "Barrel 3": built by appending (GCC 12 at -O3 takes "literal" + string for an overflow).
+std::string Numbered(const char* prefix, size_t i) {
+    std::string name = prefix;
+    name += std::to_string(i);
+    return name;
+}
+
 class ExplosivesTest : public PuppetScene {
 protected:
     // A static barrel of the game's kind: its own kinematic body and box.
@@ -39,7 +46,7 @@ protected:
 // off again in return.
 TEST_F(ExplosivesTest, AChainGoesOffInOneFrameEachExplosiveOnce) {
     std::vector<ExplosiveDamage*> row;
-    for (int i = 0; i < 6; ++i) row.push_back(&Barrel({i * 1.5f, 0.5f, 0.0f}, "Barrel " + std::to_string(i), 2.0f));
+    for (int i = 0; i < 6; ++i) row.push_back(&Barrel({i * 1.5f, 0.5f, 0.0f}, Numbered("Barrel ", static_cast<size_t>(i)), 2.0f));
     Step();
     sent.clear();
     const size_t before = engine.ObjectCount();
@@ -47,7 +54,7 @@ TEST_F(ExplosivesTest, AChainGoesOffInOneFrameEachExplosiveOnce) {
     for (size_t i = 0; i < row.size(); ++i) {
         EXPECT_TRUE(row[i]->IsExploded()) << i;
         EXPECT_FALSE(row[i]->GetGameObject().IsActiveSelf()) << i;
-        EXPECT_EQ(Count("Note(Barrel " + std::to_string(i) + ")"), 1) << "actionAfterBlast of barrel " << i;
+        EXPECT_EQ(Count(Numbered("Note(Barrel ", i) + ")"), 1) << "actionAfterBlast of barrel " << i;
     }
     // Each blast spawned one copy of the effect (a root and four children).
     EXPECT_EQ(engine.ObjectCount(), before + 5 * row.size());
@@ -59,7 +66,7 @@ TEST_F(ExplosivesTest, EffectCopiesOfTwentyExplosionsAreGoneOnceTheirParticlesEn
     Ground();
     std::vector<ExplosiveDamage*> spread;
     // Far apart, so each is set off on its own, in turn.
-    for (int i = 0; i < 20; ++i) spread.push_back(&Barrel({i * 10.0f, 0.5f, 0.0f}, "B" + std::to_string(i), 1.0f));
+    for (int i = 0; i < 20; ++i) spread.push_back(&Barrel({i * 10.0f, 0.5f, 0.0f}, Numbered("B", static_cast<size_t>(i)), 1.0f));
     Step();
     const size_t quiet = engine.ObjectCount();
     for (ExplosiveDamage* e : spread) {
