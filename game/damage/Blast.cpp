@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/IExplodeable.h"
 #include "game/damage/SpawnedEffect.h"
 #include "game/presentation/AudioManager.h"
 
@@ -27,6 +28,9 @@ void Blast::Push(const std::vector<Ref<Collider>>& swept, const Vec3& centre, fl
     for (const Ref<Collider>& ref : swept) {
         Collider* collider = ref.Get();
         if (!collider || !collider->GetGameObject().IsActiveInHierarchy()) continue;
+        // What a blast sets off answers it in its own way (a puppet with its
+        // kick, a prop with its own impulse); only plain bodies are pushed.
+        if (FindOn<IExplodeable>(collider)) continue;
         Rigidbody* body = collider->GetAttachedRigidbody();
         if (!body || body->isKinematic || !body->IsActiveAndEnabled()) continue;
         if (std::find(pushed.begin(), pushed.end(), body) != pushed.end()) continue;

@@ -35,8 +35,8 @@ public:
     // deactivate or destroy what a later entry names.
     static std::vector<Ref<Collider>> Sweep(const Vec3& centre, float radius, uint32_t layerMask);
 
-    // Throws every loose (non-kinematic) body among the swept colliders away
-    // from the centre, each body once however many of its colliders were
+    // Throws every loose (non-kinematic) body among the swept colliders that
+    // is not itself explodable away from the centre, each body once however many of its colliders were
     // swept. impulse: newton-seconds at the centre, falling off to 0 at the
     // radius; lift: metres the push's origin is lowered, which tips bodies up.
     static void Push(const std::vector<Ref<Collider>>& swept, const Vec3& centre, float radius, float impulse,

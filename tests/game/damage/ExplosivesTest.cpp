@@ -135,6 +135,29 @@ TEST_F(ExplosivesTest, AFlungPropTwiceAsFarTakesTwiceTheImpulse) {
     EXPECT_NEAR(vFar, 2.0f * vNear, 0.02f * vNear) << "the second explosion did nothing";
 }
 
+// The push throws plain loose bodies out of the sphere; what the blast sets
+// off (here a prop) answers with its own impulse only.
+TEST_F(ExplosivesTest, TheBlastThrowsLooseBodiesAwayAndLeavesExplodablesToThemselves) {
+    Weightless();
+    ExplosiveDamage& barrel = Barrel(Vec3(0.0f), "Barrel", 3.0f, false);
+    barrel.blastForce = 10.0f;
+    GameObject& loose = StaticBox({1.5f, 0.0f, 0.0f}, Vec3(0.3f), "Loose");
+    Rigidbody& looseBody = loose.AddComponent<Rigidbody>();
+    GameObject& flung = StaticBox({-1.5f, 0.0f, 0.0f}, Vec3(0.3f), "Flung");
+    Rigidbody& flungBody = flung.AddComponent<Rigidbody>();
+    flungBody.isKinematic = true;
+    flung.AddComponent<ExplodingProp>().explodingForce = 2.0f;
+    GameObject& outside = StaticBox({4.0f, 0.0f, 0.0f}, Vec3(0.3f), "Outside");
+    Rigidbody& outsideBody = outside.AddComponent<Rigidbody>();
+    Step();
+    barrel.Explode();
+    Step();
+    EXPECT_GT(looseBody.GetVelocity().x, 0.5f) << "thrown away from the blast";
+    // Its own rule alone: 2 x 1.5 m = 3 N s on its 1 kg.
+    EXPECT_NEAR(flungBody.GetVelocity().x, -3.0f / flungBody.mass, 0.05f);
+    EXPECT_LT(glm::length(outsideBody.GetVelocity()), 1e-4f);
+}
+
 TEST_F(ExplosivesTest, APropExplodersMaskLeavesExplosivesOnOtherLayersAlone) {
     ExplosiveDamage& onProp = Barrel({1.0f, 0.0f, 0.0f}, "On Prop", 0.5f, false);
     ExplosiveDamage& onDamager = Barrel({-1.0f, 0.0f, 0.0f}, "On Damager", 0.5f, false);
