@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +15,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/GameEvents.h"
+#include "game/core/IBreakable.h"
+#include "game/core/IDamage.h"
+#include "game/core/IExplodeable.h"
 #include "game/core/PrefsData.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/LevelsManager.h"
@@ -29,6 +33,8 @@ constexpr double SettleSeconds = 1.0;
 // long, then holds beyond it until the bodies meet.
 constexpr double SweepSeconds = 0.25;
 constexpr double HoldSeconds = 1.2;
+// A tap stays down long enough for the web to shoot at what is under it.
+constexpr double TapSeconds = 0.15;
 // A thrown puppet tumbles and gets up again; aim once it has come to rest.
 constexpr double RecoverSeconds = 1.5;
 // Parts a finger goes for first: the trunk drags the whole body along.
@@ -156,7 +162,47 @@ PuppetHandler* Autoplay::NearestOther(const PuppetHandler& from, const std::vect
     return best;
 }
 
+std::vector<Vec3> Autoplay::DamagerPoints() const {
+    std::vector<Vec3> out;
+    LevelComponent* level = _level.Get();
+    if (!level) return out;
+    for (IDamage* damage : level->GetGameObject().GetComponentsInChildren<IDamage>()) {
+        auto* component = dynamic_cast<Component*>(damage);
+        if (!component || !component->IsActiveAndEnabled()) continue;
+        if (auto* explosive = dynamic_cast<IExplodeable*>(damage); explosive && explosive->IsExploded()) continue;
+        out.push_back(component->GetTransform().GetPosition());
+    }
+    return out;
+}
+
+bool Autoplay::FindBreakableToTap(const Camera& camera, Vec2& screen) {
+    LevelComponent* level = _level.Get();
+    if (!level) return false;
+    for (IBreakable* breakable : level->GetGameObject().GetComponentsInChildren<IBreakable>()) {
+        auto* component = dynamic_cast<Component*>(breakable);
+        if (!component || !component->IsActiveAndEnabled()) continue;
+        GameObject& go = component->GetGameObject();
+        if (std::count_if(_tapped.begin(), _tapped.end(), [&](const Ref<GameObject>& t) { return t.Get() == &go; }) >= 2)
+            continue;
+        // Only what a press would land on: the ray meets the breakable's own collider.
+        for (Collider* collider : go.GetComponents<Collider>()) {
+            if (!collider->IsEnabled()) continue;
+            const Vec3 centre = go.GetTransform().TransformPoint(collider->center);
+            if (camera.WorldToScreenPoint(centre).z <= camera.nearClipPlane) continue;
+            const Vec2 point = ScreenOf(camera, centre);
+            const Ray ray = camera.ScreenPointToRay(point);
+            auto hit = Physics::Raycast(ray.origin, ray.direction, 700.0f);
+            if (!hit || !hit->collider || &hit->collider->GetGameObject() != &go) continue;
+            _tapped.emplace_back(&go);
+            screen = point;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Autoplay::BeginLevel(LevelComponent& level) {
+    _tapped.clear();
     _level = Ref<LevelComponent>(&level);
     _levelTime = 0;
     _throws = 0;
@@ -239,8 +285,19 @@ void Autoplay::Update() {
     case Phase::Aim: {
         const std::vector<PuppetHandler*> living = LivingPuppets();
         if (living.empty()) return; // the last deaths are on their way
-        // The last one standing is smashed into a fallen one.
-        const std::vector<PuppetHandler*> targets = living.size() > 1 ? living : AllPuppets();
+        // A tap breaks a crate or a pane in the way; nobody is thrown.
+        if (Vec2 tap; FindBreakableToTap(*camera, tap)) {
+            _thrower.Reset();
+            _pressAt = _dragTo = tap;
+            _inject.PointerDown(tap);
+            _pressed = true;
+            _phase = Phase::Drag;
+            _phaseTime = 0;
+            return;
+        }
+        const std::vector<Vec3> damagers = DamagerPoints();
+        // The last one standing is smashed into a damager, else a fallen one.
+        const std::vector<PuppetHandler*> targets = living.size() > 1 || !damagers.empty() ? living : AllPuppets();
         // Take turns among the living so that a puppet that cannot be
         // reached does not hold up the level.
         const size_t first = static_cast<size_t>(_attempt) % living.size();
@@ -255,8 +312,14 @@ void Autoplay::Update() {
             // the same on any window.
             const float screen = static_cast<float>(Engine::Current().GetSystem<RenderSystem>().GetScreenHeight());
             Vec2 goal = grab + Vec2(0, 0.3f * screen); // nobody to hit: fling it up
-            if (target && target->hipBone) {
-                const Vec2 at = ScreenOf(*camera, target->hipBone->GetWorldCenterOfMass() + Vec3(0, 0.35f, 0));
+            // The nearest of the other puppets and the damagers.
+            std::optional<Vec3> aim;
+            const Vec3 from = thrower->hipBone ? thrower->hipBone->GetPosition() : thrower->GetTransform().GetPosition();
+            if (target && target->hipBone) aim = target->hipBone->GetWorldCenterOfMass();
+            for (const Vec3& d : damagers)
+                if (!aim || glm::distance(d, from) < glm::distance(*aim, from)) aim = d;
+            if (aim) {
+                const Vec2 at = ScreenOf(*camera, *aim + Vec3(0, 0.35f, 0));
                 const Vec2 dir = glm::length(at - grab) > 1 ? glm::normalize(at - grab) : Vec2(1, 0);
                 // Beyond the target, so the body is still speeding up when it
                 // meets it; a little further after each throw that missed.
@@ -280,7 +343,8 @@ void Autoplay::Update() {
         _inject.PointerMove(glm::mix(_pressAt, _dragTo, eased));
         PuppetHandler* thrower = _thrower.Get();
         const bool hit = thrower && thrower->IsKilled();
-        if (hit || _phaseTime >= SweepSeconds + HoldSeconds || !thrower) {
+        const bool tapDone = !thrower && _phaseTime >= TapSeconds;
+        if (hit || _phaseTime >= SweepSeconds + HoldSeconds || tapDone) {
             Release();
             _phase = Phase::Recover;
             _phaseTime = 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the game by itself the way a player does, through the touch screen
-// only: it looks at what the level's camera shows, presses on a living
-// puppet's body part, drags it through the nearest other puppet (a fallen
-// one when it is the last standing), lets go,
+// only: it looks at what the level's camera shows, taps any breakable it
+// sees, presses on a living puppet's body part, drags it through the nearest
+// other puppet or armed damager (a fallen puppet when it is the last
+// standing and no damager is left), lets go,
 // and keeps score of each level (won or not, in seconds of game time).
 // It proves that a level can be won; it never reaches into game state to
 // win one.
@@ -72,6 +73,11 @@ private:
     std::vector<PuppetHandler*> AllPuppets() const;
     std::vector<PuppetHandler*> LivingPuppets() const;
     PuppetHandler* NearestOther(const PuppetHandler& from, const std::vector<PuppetHandler*>& living) const;
+    // Where the armed damagers of the level stand (an explosive once spent
+    // is none).
+    std::vector<Vec3> DamagerPoints() const;
+    // A breakable the camera sees and has not been tapped twice yet.
+    bool FindBreakableToTap(const Camera& camera, Vec2& screen);
     Camera* LevelCamera() const;
     static LevelsManager* FindManager();
     void Release();
@@ -94,6 +100,7 @@ private:
     bool _lastLevelEnded = false; // then finished at its LevelComplete, once progress is stored
     bool _finished = false;
     std::vector<LevelResult> _results;
+    std::vector<Ref<GameObject>> _tapped; // breakables tapped this level, once per tap
 };
 
 } // namespace wf
