@@ -1,5 +1,8 @@
 #include "app/AppOptions.h"
 
+#include <map>
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 namespace wf::app {
@@ -20,7 +23,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--trace", o.traceFile, "Write one JSON line per event, state change, sound and pref write");
     cli.add_option("--level", o.level, "Play this level (a name under NewLevels/) in place of the stored progress");
     cli.add_flag("--autoplay", o.autoplay, "Play by itself through injected touches; prints each level's result");
-    cli.add_option("--levels", o.levels, "Autoplay: levels to win, then exit")->check(CLI::Range(1, 100000));
+    cli.add_option("--levels", o.levels, "Autoplay: levels to win, then exit (all: the whole catalogue once)")
+        ->transform(CLI::Transformer(std::map<std::string, int>{{"all", 0}}))
+        ->check(CLI::Range(0, 100000));
     cli.add_option("--screenshots", o.screenshotsDir, "Folder for PNGs: each level the autoplay wins, and F12 in the window");
     cli.add_flag("--offline", o.offline, "Simulate a device with no network (no ads, services start at once)");
     try {

@@ -25,7 +25,7 @@ struct AppOptions {
     std::string level;
     // Plays by itself through injected touches and reports each level.
     bool autoplay = false;
-    int levels = 5; // autoplay: levels to win before exiting
+    int levels = 5; // autoplay: levels to win before exiting; 0: as many as the catalogue lists
     // Autoplay in a window or offscreen: a PNG of each won level goes here.
     std::string screenshotsDir;
     // Simulates a device with no network: the outside services start at once, without ads.

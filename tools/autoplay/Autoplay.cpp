@@ -20,6 +20,7 @@
 #include "game/core/IExplodeable.h"
 #include "game/core/PrefsData.h"
 #include "game/levels/LevelComponent.h"
+#include "game/levels/LevelData.h"
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/DraggableProfile.h"
 #include "game/puppets/PuppetHandler.h"
@@ -84,7 +85,7 @@ void Autoplay::OnDisable() {
 }
 
 bool Autoplay::AllWon() const {
-    return static_cast<int>(_results.size()) >= levelsToPlay &&
+    return levelsToPlay > 0 && static_cast<int>(_results.size()) >= levelsToPlay &&
            std::all_of(_results.begin(), _results.end(), [](const LevelResult& r) { return r.won; });
 }
 
@@ -202,6 +203,15 @@ bool Autoplay::FindBreakableToTap(const Camera& camera, Vec2& screen) {
 }
 
 void Autoplay::BeginLevel(LevelComponent& level) {
+    if (levelsToPlay <= 0) {
+        const LevelsManager* manager = FindManager();
+        const LevelDataSo* catalogue = manager ? manager->levelsData.Get() : nullptr;
+        levelsToPlay = manager && manager->isTesting ? 1 : catalogue ? static_cast<int>(catalogue->data.levelSequenceData.size()) : 0;
+        if (levelsToPlay <= 0) {
+            Log::Error("autoplay: the level manager shows no catalogue to count; playing this level only");
+            levelsToPlay = 1;
+        }
+    }
     _tapped.clear();
     _level = Ref<LevelComponent>(&level);
     _levelTime = 0;

@@ -40,7 +40,7 @@ public:
         int throws = 0;
     };
 
-    int levelsToPlay = 5;
+    int levelsToPlay = 5;         // 0: as many as the catalogue lists (one round of it)
     double giveUpSeconds = 90;    // game time a level may take before it counts as lost
     // Called when a level ends: won (at LevelDone, while it still shows) or
     // given up; before the next one spawns.
