@@ -36,9 +36,15 @@ TEST(AnalyticsManagerStartup, WithoutANetworkItIsCompleteFromCreation) {
 }
 
 TEST_F(AnalyticsManagerTest, ShowLogsOffSilencesEveryLineButStillReports) {
-    manager.showLogs = false;
+    // As scene data makes it: the field is set before the manager is created.
+    AnalyticsManager* quiet = nullptr;
+    {
+        ObjectBuildScope build;
+        quiet = &Make<AnalyticsManager>("Quiet analytics");
+        quiet->showLogs = false;
+    }
+    AnalyticsManager& manager = *quiet;
     (void)manager.Initialize();
-    logs.Clear();
     manager.ProgressionEventSingleMode(GAProgressionStatus::Start, 3);
     manager.ShowLogs("a status line");
     Log::Warning("a warning elsewhere in the game");
