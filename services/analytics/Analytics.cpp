@@ -54,10 +54,7 @@ void Analytics::ProgressionEventSingleMode(GAProgressionStatus status, int level
 }
 
 void Analytics::ProgressionEventMultipleModes(GAProgressionStatus status, int modeNo, int levelNo) {
-    const std::string name = "Mode" + std::to_string(modeNo) + "Level" + std::to_string(levelNo);
-    ShowLogs("Sending Progression Event: " + name);
-    AnalyticsEvents::SendProgression(status, name,
-                                     {"Mode_" + std::to_string(modeNo), "Level_" + std::to_string(levelNo), wf::ToString(status)});
+    AnalyticsEvents::SendMultipleModesProgression(status, modeNo, levelNo, showLogs);
 }
 
 void Analytics::CustomProgressionEventSingleMode(GAProgressionStatus status, int /*levelNo*/, const std::string& customMsg) {

@@ -1,5 +1,6 @@
 #include "services/analytics/AnalyticsEvents.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "game/core/PrefsData.h"
 #include "services/analytics/FirebaseManager.h"
@@ -33,6 +34,12 @@ void AnalyticsEvents::SendProgression(GAProgressionStatus status, const std::str
     ServiceSdks::GameAnalytics().NewProgressionEvent(status, name);
     ServiceSdks::Firebase().LogEvent(wf::ToString(status) + name, {});
     AppmetricaAnalytics::ReportCustomEvent(AnalyticsType::GameData, gameData);
+}
+
+void AnalyticsEvents::SendMultipleModesProgression(GAProgressionStatus status, int modeNo, int levelNo, bool showLogs) {
+    const std::string name = "Mode" + std::to_string(modeNo) + "Level" + std::to_string(levelNo);
+    if (showLogs) Log::Info("Sending Progression Event: " + name);
+    SendProgression(status, name, {"Mode_" + std::to_string(modeNo), "Level_" + std::to_string(levelNo), wf::ToString(status)});
 }
 
 AppmetricaAnalytics::AdFormat AnalyticsEvents::FormatOfMaxText(const std::string& text) {

@@ -33,6 +33,8 @@ public:
     // AppMetrica GameData with the given elements.
     static void SendProgression(GAProgressionStatus status, const std::string& name,
                                 const std::vector<std::string>& gameData);
+    // "Mode<m>Level<n>", logged as such when `showLogs`.
+    static void SendMultipleModesProgression(GAProgressionStatus status, int modeNo, int levelNo, bool showLogs);
 
     // A paid MAX impression to AppMetrica and, once it is set up, Firebase;
     // to Adjust too when `toAdjust`.

@@ -53,10 +53,7 @@ void AnalyticsManager::ProgressionEventSingleMode(GAProgressionStatus status, in
 }
 
 void AnalyticsManager::ProgressionEventMultipleModes(GAProgressionStatus status, int modeNo, int levelNo) {
-    const std::string name = "Mode" + std::to_string(modeNo) + "Level" + std::to_string(levelNo);
-    ShowLogs("Sending Progression Event: " + name);
-    AnalyticsEvents::SendProgression(status, name,
-                                     {"Mode_" + std::to_string(modeNo), "Level_" + std::to_string(levelNo), wf::ToString(status)});
+    AnalyticsEvents::SendMultipleModesProgression(status, modeNo, levelNo, showLogs);
 }
 
 void AnalyticsManager::RevReport_Max(const std::string& adUnitId, const MaxAdInfo& info) {
