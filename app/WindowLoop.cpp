@@ -33,6 +33,26 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// A player's run asks the desktop itself: is there a network, and may the
+// screen sleep. The hooks are the process's, so they go with the run.
+struct DesktopPlatform {
+    explicit DesktopPlatform(bool offline) {
+        Application::SetReachabilityQuery([offline] {
+            return offline ? NetworkReachability::NotReachable : Application::DesktopReachability();
+        });
+        Application::SetSleepTimeoutApplier([](int sleepTimeout) {
+            if (sleepTimeout == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
+            else SDL_EnableScreenSaver();
+        });
+    }
+    ~DesktopPlatform() {
+        Application::SetReachabilityQuery({});
+        Application::SetSleepTimeoutApplier({});
+    }
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+};
+
 } // namespace
 
 bool CanOpenWindow(const AppOptions& options) {
@@ -89,6 +109,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         if (!fixedStep) AudioSystem::Get().OpenDevice();
         Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         Application::SetTargetFrameRate(60);
+        DesktopPlatform platform(options.offline);
 
         GameStart game;
         if (!options.sandbox.empty()) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -10,6 +15,28 @@ namespace wf {
 namespace {
 
 ApplicationState& A() { return Engine::Current().GetApplication(); }
+
+// The platform's hooks. Reachability may be asked from any thread (ad
+// callbacks check the network), so the hooks are read under a lock.
+struct PlatformHooks {
+    std::mutex mutex;
+    std::function<void(int)> sleepApplier;
+    std::function<NetworkReachability()> reachabilityQuery;
+};
+
+PlatformHooks& Hooks() {
+    static PlatformHooks hooks;
+    return hooks;
+}
+
+void ApplySleepTimeout(int value) {
+    std::function<void(int)> applier;
+    {
+        std::lock_guard lock(Hooks().mutex);
+        applier = Hooks().sleepApplier;
+    }
+    if (applier) applier(value);
+}
 
 bool HasWebScheme(std::string_view url) {
     auto startsWith = [&](std::string_view prefix) {
@@ -26,9 +53,48 @@ bool HasWebScheme(std::string_view url) {
 int Application::GetTargetFrameRate() { return A().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { A().targetFrameRate = fps <= 0 ? -1 : fps; }
 int Application::GetSleepTimeout() { return A().sleepTimeout; }
-void Application::SetSleepTimeout(int value) { A().sleepTimeout = value; }
-NetworkReachability Application::GetInternetReachability() { return A().reachability; }
+void Application::SetSleepTimeout(int value) {
+    A().sleepTimeout = value;
+    ApplySleepTimeout(value);
+}
+
+void Application::SetSleepTimeoutApplier(std::function<void(int)> applier) {
+    {
+        std::lock_guard lock(Hooks().mutex);
+        Hooks().sleepApplier = std::move(applier);
+    }
+    if (Engine* engine = Engine::TryCurrent()) ApplySleepTimeout(engine->GetApplication().sleepTimeout);
+}
+
+NetworkReachability Application::GetInternetReachability() {
+    std::function<NetworkReachability()> query;
+    {
+        std::lock_guard lock(Hooks().mutex);
+        query = Hooks().reachabilityQuery;
+    }
+    return query ? query() : A().reachability;
+}
+
 void Application::SetInternetReachability(NetworkReachability r) { A().reachability = r; }
+
+void Application::SetReachabilityQuery(std::function<NetworkReachability()> query) {
+    std::lock_guard lock(Hooks().mutex);
+    Hooks().reachabilityQuery = std::move(query);
+}
+
+NetworkReachability Application::DesktopReachability() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+    bool up = false;
+    for (const ifaddrs* i = list; i && !up; i = i->ifa_next) {
+        if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK)) continue;
+        const bool running = (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING);
+        const int family = i->ifa_addr->sa_family;
+        up = running && (family == AF_INET || family == AF_INET6);
+    }
+    freeifaddrs(list);
+    return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+}
 bool Application::IsFocused() { return A().focused; }
 bool Application::IsPaused() { return A().paused; }
 

@@ -1,16 +1,19 @@
 #pragma once
 // The one component through which the game reports to its analytics services
 // (GameAnalytics, Firebase Analytics, AppMetrica, Adjust), and the debug-log
-// switch of the whole game: at start-up `showLogs` turns the engine log wholly
-// on or off, and the ad adapters' status lines go through ShowLogs.
+// switch of the whole game: when created, `showLogs` turns the engine log
+// wholly on or off, and the ad adapters' status lines go through ShowLogs.
 //
 // Reports are sent at once and keep no state. Revenue reports may arrive from
-// AdMob's callback threads; every other report comes from the game thread.
+// AdMob's callback threads (they are sent on the game thread); every other
+// report comes from the game thread.
 // Firebase receives revenue events only once FirebaseManager has set it up.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "services/analytics/AdEventReports.h"
+#include "services/analytics/AnalyticsEvents.h"
 #include "services/analytics/AppmetricaAnalytics.h"
 #include "services/monetisation/BaseThirdPartyManager.h"
 #include "services/sdk/IFirebase.h"
@@ -20,11 +23,11 @@
 
 namespace wf {
 
-class AnalyticsManager : public BaseThirdPartyManager {
+class AnalyticsManager : public BaseThirdPartyManager, public AdEventReports {
 public:
-    enum class AdPlacements : int32_t {
-        LevelComplete = 1, LevelFail = 2, NextLevel = 3, LevelRestart = 4, PauseGame = 5, LevelSelection = 6
-    };
+    AnalyticsManager() : AdEventReports("AppLovinAdmob") {}
+
+    using AdPlacements = wf::AdPlacements;
 
     // Designer-set: debug logging of the whole game on or off.
     bool showLogs = true;
@@ -43,39 +46,17 @@ public:
     void ProgressionEventSingleMode(GAProgressionStatus status, int levelNo);
     void ProgressionEventMultipleModes(GAProgressionStatus status, int modeNo, int levelNo);
 
-    void SendShowingInterApplovinEvent();
-    void SendShowingRewardedApplovinEvent();
-    void SendShowingInterAdmobEvent();
-    void SendShowingRewardedAdmobEvent();
-    void SendShowingInterApplovinEvent(AdPlacements placement);
-    void SendShowingRewardedApplovinEvent(AdPlacements placement);
-    void SendShowingInterAdmobEvent(AdPlacements placement);
-    void SendShowingRewardedAdmobEvent(AdPlacements placement);
-    void SendFailedInterEvent();
-    void SendFailedRewardedEvent();
-    void SendRewardReceivedEvent(const std::string& rewardName);
-
     // One paid MAX impression; adUnitId is the configured id of its kind (it
     // names the report in the log line, by what it is for).
     void RevReport_Max(const std::string& adUnitId, const MaxAdInfo& info);
-    // One paid AdMob impression.
+    // One paid AdMob impression. Callable from AdMob's threads: the report is
+    // sent on the game thread.
     void RevReport_Admob(const AdValue& adValue, AppmetricaAnalytics::AdFormat adFormat, const std::string& adUnitId);
 
     void LevelBasedAdImpressionEvent(const std::vector<AnalyticsParameter>& parameters);
 
-    static const char* ToString(AdPlacements placement);
-
 private:
-    struct AdEvent {
-        const char* logPrefix;
-        std::string name;
-        GAAdAction action;
-        GAAdType type;
-        std::string sdkName;
-        std::string placement;
-        bool interstitialShow;
-    };
-    void Send(const AdEvent& event);
+    bool LogsOn() const override { return showLogs; }
 };
 
 } // namespace wf

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/reflect/Reflect.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/monetisation/AdsCaller.h"
@@ -54,7 +55,11 @@ void AdmobManager::PrintStatus(const std::string& msg) {
 
 void AdmobManager::SendPaidEvent(const AdValue& adValue, AppmetricaAnalytics::AdFormat adFormat,
                                  const std::string& adUnit, const std::optional<std::string>&) {
-    if (AnalyticsManager::Instance) AnalyticsManager::Instance->RevReport_Admob(adValue, adFormat, adUnit);
+    // Paid callbacks come on AdMob's threads; the analytics manager lives and
+    // dies on the game thread, so it is looked up there.
+    MainThread::RunOrPost([adValue, adFormat, adUnit] {
+        if (AnalyticsManager::Instance) AnalyticsManager::Instance->RevReport_Admob(adValue, adFormat, adUnit);
+    });
 }
 
 void AdmobManager::OnCreated() {

@@ -88,8 +88,11 @@ void AppOpenAdCaller::OnAppOpenLoaded(std::shared_ptr<IAppOpenAd> ad, std::optio
         });
     })));
     _appOpenConnections.push_back(ad->OnAdPaid.Connect(_guard.Bind([](AppOpenAdCaller& self, const AdValue& value) {
-        if (AnalyticsManager::Instance)
-            AnalyticsManager::Instance->RevReport_Admob(value, AppmetricaAnalytics::AdFormat::AppOpen, self.appOpenID);
+        // So is the analytics manager.
+        MainThread::RunOrPost([value, unit = self.appOpenID] {
+            if (AnalyticsManager::Instance)
+                AnalyticsManager::Instance->RevReport_Admob(value, AppmetricaAnalytics::AdFormat::AppOpen, unit);
+        });
     })));
 }
 

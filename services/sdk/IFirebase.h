@@ -69,6 +69,11 @@ public:
 
     virtual void SetAnalyticsCollectionEnabled(bool enabled) = 0;
     virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
+    // Callable from any thread: ad networks report paid impressions from
+    // their own threads. An implementation either is safe for concurrent
+    // calls or hands the event to the game thread (MainThread::Post); either
+    // way no event is lost, and events from one thread keep their order.
+    // Every other operation here is for the game thread only.
     virtual void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;
 
     virtual Task<void> SetDefaultsAsync(const std::map<std::string, RemoteDefault>& defaults) = 0;

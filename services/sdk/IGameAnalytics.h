@@ -1,5 +1,5 @@
 #pragma once
-// What the game asks of GameAnalytics: start-up, progression events and ad
+// What the game asks of GameAnalytics: start-up, progression, ad and design
 // events. Not used: business, resource and error events, custom dimensions.
 // Calls may come from any thread (AdMob callbacks report through analytics).
 #include <cstdint>
@@ -26,6 +26,8 @@ public:
     virtual void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01) = 0;
     virtual void NewAdEvent(GAAdAction action, GAAdType type, const std::string& sdkName,
                             const std::string& placement) = 0;
+    // A free-form event ("Internet_Connected_at_Start", a rating text).
+    virtual void NewDesignEvent(const std::string& eventName) = 0;
 };
 
 } // namespace wf

@@ -1,11 +1,11 @@
 #include "services/sdk/ServiceSettings.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 namespace wf {
@@ -251,17 +251,18 @@ ServiceSettingsResult ServiceSettings::Parse(const std::string& text, const std:
     return result;
 }
 
-ServiceSettingsResult ServiceSettings::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+ServiceSettingsResult ServiceSettings::Load(std::string_view resourcePath) {
+    // Through the asset roots like every data file, so a phone build finds it
+    // in its packed assets and a designer's folder may replace it.
+    const std::string fileName = std::string(resourcePath) + ".json";
+    auto text = Resources::LoadText(resourcePath);
+    if (!text) {
         ServiceSettingsResult result;
-        result.problems.push_back(file.string() + ": cannot be read; using the built-in defaults");
+        result.problems.push_back(fileName + ": cannot be read; using the built-in defaults");
         Log::Warning(result.problems.back());
         return result;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text.Value(), fileName);
 }
 
 } // namespace wf

@@ -1,5 +1,5 @@
 #pragma once
-// The app's outside-service settings, read from assets/Settings/services.json:
+// The app's outside-service settings, the resource "Settings/services":
 // MAX and AdMob keys and ad-unit ids, the consent test device, the request
 // keyword, the start-up time-out, and how the desktop build simulates the
 // services. Keys and ids live only here and in the settings file: no code
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/sdk/IFirebase.h"
@@ -105,7 +106,9 @@ struct ServiceSettings {
     static const ServiceSettings& Current();
     static void SetCurrent(ServiceSettings settings);
 
-    static ServiceSettingsResult Load(const std::filesystem::path& file);
+    // `resourcePath` without its extension, found in the asset roots
+    // (Resources): "Settings/services".
+    static ServiceSettingsResult Load(std::string_view resourcePath);
     // `fileName` names the source in messages.
     static ServiceSettingsResult Parse(const std::string& text, const std::string& fileName);
 };

@@ -3,14 +3,14 @@
 namespace wf {
 
 void DesktopAppMetrica::ReportEvent(const std::string& name, const std::string& jsonValue) {
-    nlohmann::json payload = nlohmann::json::parse(jsonValue, nullptr, false);
+    nlohmann::ordered_json payload = nlohmann::ordered_json::parse(jsonValue, nullptr, false);
     // AppMetrica keeps a payload it cannot read as text; so does the record.
     if (payload.is_discarded()) payload = jsonValue;
     _events->Append("AppMetrica", name, payload);
 }
 
 void DesktopAppMetrica::ReportAdRevenue(const AppMetricaAdRevenue& revenue) {
-    nlohmann::json p{{"adRevenue", revenue.adRevenue}, {"currency", revenue.currency}};
+    nlohmann::ordered_json p{{"adRevenue", revenue.adRevenue}, {"currency", revenue.currency}};
     if (revenue.adType) p["adType"] = ToString(*revenue.adType);
     if (revenue.adNetwork) p["adNetwork"] = *revenue.adNetwork;
     if (revenue.adUnitId) p["adUnitId"] = *revenue.adUnitId;

@@ -6,7 +6,10 @@
 #include <ctime>
 #include <fstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
 #include "services/sdk/ServiceSdks.h"
 
 namespace wf {
@@ -38,12 +41,29 @@ DesktopEventLog::DesktopEventLog(std::filesystem::path file, std::vector<std::st
     std::sort(_secrets.begin(), _secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
-void DesktopEventLog::Append(const std::string& service, const std::string& event, const nlohmann::json& parameters) {
-    nlohmann::json record;
+void DesktopEventLog::Append(const std::string& service, const std::string& event, nlohmann::ordered_json parameters) {
+    if (!MainThread::IsCurrent()) {
+        // Held weakly: a line posted while the services shut down is dropped
+        // with them, never written through a freed log.
+        MainThread::Post([weak = weak_from_this(), service, event, parameters = std::move(parameters)] {
+            if (auto self = weak.lock()) self->Write(service, event, parameters);
+        });
+        return;
+    }
+    Write(service, event, parameters);
+}
+
+void DesktopEventLog::Write(const std::string& service, const std::string& event,
+                            const nlohmann::ordered_json& parameters) {
+    nlohmann::ordered_json record;
     record["service"] = service;
     record["event"] = event;
     record["parameters"] = parameters;
     record["time"] = UtcTimestamp(ServiceSdks::Now());
+    // A log made without an engine (a tool reading settings) has no game clock.
+    const bool clock = Engine::TryCurrent() != nullptr;
+    record["frame"] = clock ? Time::FrameCount() : 0;
+    record["gameTime"] = clock ? Time::GetTime() : 0.0;
     std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     for (const std::string& secret : _secrets) MaskIn(line, secret);
     line += '\n';

@@ -1,10 +1,18 @@
 #pragma once
 // The desktop stand-in for the analytics services' servers: every event of
 // GameAnalytics, Firebase, AppMetrica and Adjust is appended to one file as a
-// JSON line {"service", "event", "parameters", "time"}. Keys and ad-unit ids
-// of the service settings are masked out of the lines, so the file can be
-// shared. Safe from any thread; each line is written whole.
+// JSON line {"service", "event", "parameters", "time", "frame", "gameTime"}:
+// parameters in the order they were sent, the wall-clock "time" (UTC) that
+// older readers of the file know, and the game's frame number and game-clock
+// seconds, which line an event up with what the game did. Keys and ad-unit
+// ids of the service settings are masked out of the lines, so the file can
+// be shared.
+//
+// Safe from any thread: an event sent off the game thread is handed to it
+// and written during the next frame, stamped with that frame (the game clock
+// is only read on the game thread). Each line is written whole.
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,16 +21,18 @@
 
 namespace wf {
 
-class DesktopEventLog {
+class DesktopEventLog : public std::enable_shared_from_this<DesktopEventLog> {
 public:
     static constexpr const char* Masked = "[masked]";
 
     DesktopEventLog(std::filesystem::path file, std::vector<std::string> secrets);
 
-    void Append(const std::string& service, const std::string& event, const nlohmann::json& parameters);
+    void Append(const std::string& service, const std::string& event, nlohmann::ordered_json parameters);
     const std::filesystem::path& File() const { return _file; }
 
 private:
+    void Write(const std::string& service, const std::string& event, const nlohmann::ordered_json& parameters);
+
     std::mutex _mutex;
     std::filesystem::path _file;
     std::vector<std::string> _secrets;

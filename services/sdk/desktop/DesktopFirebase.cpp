@@ -27,7 +27,7 @@ Task<DependencyStatus> DesktopFirebase::CheckAndFixDependenciesAsync() {
 
 void DesktopFirebase::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     if (!_collectionEnabled) return;
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const AnalyticsParameter& p : parameters)
         std::visit([&](const auto& v) { object[p.name] = v; }, p.value);
     _events->Append("Firebase", name, object);

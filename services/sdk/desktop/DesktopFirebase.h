@@ -6,7 +6,9 @@
 // delay (a missing or broken file, a path outside its folder, or a simulated
 // failure leave the last fetch status at Failure), activation and values.
 // Does not implement: caching, throttling, real-time updates, user
-// properties beyond keeping them. Answers arrive on the game thread.
+// properties beyond keeping them. Answers arrive on the game thread; events
+// may be logged from any thread (the events file takes them).
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -41,7 +43,8 @@ private:
     std::filesystem::path _assetRoot;
     std::filesystem::path _dataFolder;
     std::shared_ptr<DesktopEventLog> _events;
-    bool _collectionEnabled = false;
+    // Written on the game thread, read by LogEvent on any thread.
+    std::atomic<bool> _collectionEnabled = false;
     std::map<std::string, std::string> _userProperties;
     std::map<std::string, std::string> _defaults;
     std::map<std::string, std::string> _fetched;

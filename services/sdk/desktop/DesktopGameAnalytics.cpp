@@ -12,4 +12,8 @@ void DesktopGameAnalytics::NewAdEvent(GAAdAction action, GAAdType type, const st
                     {{"action", ToString(action)}, {"type", ToString(type)}, {"sdkName", sdkName}, {"placement", placement}});
 }
 
+void DesktopGameAnalytics::NewDesignEvent(const std::string& eventName) {
+    _events->Append("GameAnalytics", "design", {{"eventId", eventName}});
+}
+
 } // namespace wf

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop stand-in for GameAnalytics: progression and ad events go to the
+// The desktop stand-in for GameAnalytics: progression, ad and design events go to the
 // events file. Implements all of IGameAnalytics; safe from any thread.
 #include <memory>
 
@@ -14,6 +14,7 @@ public:
     void Initialize() override {}
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01) override;
     void NewAdEvent(GAAdAction action, GAAdType type, const std::string& sdkName, const std::string& placement) override;
+    void NewDesignEvent(const std::string& eventName) override;
 
 private:
     std::shared_ptr<DesktopEventLog> _events;

@@ -50,7 +50,7 @@ SdkSet DesktopServices::Create(const ServiceSettings& settings, const DesktopSer
 }
 
 ServiceSettingsResult DesktopServices::Install(const DesktopServicesOptions& options) {
-    ServiceSettingsResult result = ServiceSettings::Load(options.assetRoot / SettingsFile);
+    ServiceSettingsResult result = ServiceSettings::Load(SettingsResource);
     ServiceSettings::SetCurrent(result.settings);
     ServiceSdks::Install(Create(result.settings, options));
     // Join the frame loop now, so focus changes are seen from the first frame.

@@ -28,10 +28,11 @@ struct DesktopServicesOptions {
 class DesktopServices {
 public:
     static constexpr const char* SettingsFile = "Settings/services.json";
+    static constexpr const char* SettingsResource = "Settings/services";
 
     static SdkSet Create(const ServiceSettings& settings, const DesktopServicesOptions& options);
-    // Reads <assetRoot>/Settings/services.json, makes it the current
-    // settings and installs the desktop SDKs; returns what was read.
+    // Reads Settings/services from the asset roots (Resources), makes it the
+    // current settings and installs the desktop SDKs; returns what was read.
     static ServiceSettingsResult Install(const DesktopServicesOptions& options);
     // Where the events file of these settings goes.
     static std::filesystem::path EventsFile(const ServiceSettings& settings, const DesktopServicesOptions& options);

@@ -17,6 +17,12 @@ void FakeGameAnalytics::NewAdEvent(GAAdAction action, GAAdType type, const std::
     _ads.push_back({action, type, sdkName, placement});
 }
 
+void FakeGameAnalytics::NewDesignEvent(const std::string& eventName) {
+    Record("NewDesignEvent", {eventName});
+    std::lock_guard lock(_mutex);
+    _designs.push_back(eventName);
+}
+
 std::vector<FakeGameAnalytics::Progression> FakeGameAnalytics::Progressions() const {
     std::lock_guard lock(_mutex);
     return _progressions;
@@ -25,6 +31,11 @@ std::vector<FakeGameAnalytics::Progression> FakeGameAnalytics::Progressions() co
 std::vector<FakeGameAnalytics::Ad> FakeGameAnalytics::AdEvents() const {
     std::lock_guard lock(_mutex);
     return _ads;
+}
+
+std::vector<std::string> FakeGameAnalytics::DesignEvents() const {
+    std::lock_guard lock(_mutex);
+    return _designs;
 }
 
 } // namespace wf

@@ -27,15 +27,18 @@ public:
     void Initialize() override;
     void NewProgressionEvent(GAProgressionStatus status, const std::string& progression01) override;
     void NewAdEvent(GAAdAction action, GAAdType type, const std::string& sdkName, const std::string& placement) override;
+    void NewDesignEvent(const std::string& eventName) override;
 
     int InitializeCount() const { return Count("Initialize"); }
     std::vector<Progression> Progressions() const;
     std::vector<Ad> AdEvents() const;
+    std::vector<std::string> DesignEvents() const;
 
 private:
     mutable std::mutex _mutex;
     std::vector<Progression> _progressions;
     std::vector<Ad> _ads;
+    std::vector<std::string> _designs;
 };
 
 } // namespace wf

@@ -48,6 +48,36 @@ TEST(Application, FocusAndPauseReachActiveComponents) {
     EXPECT_FALSE(Application::IsPaused());
 }
 
+TEST(Application, SleepTimeoutReachesThePlatformAtOnceAndWhenItsSwitchArrives) {
+    Engine engine;
+    std::vector<int> applied;
+    Application::SetSleepTimeout(SleepTimeout::NeverSleep);
+    Application::SetSleepTimeoutApplier([&](int value) { applied.push_back(value); });
+    EXPECT_EQ(applied, std::vector<int>{SleepTimeout::NeverSleep}) << "the value set before the switch was installed";
+    Application::SetSleepTimeout(SleepTimeout::SystemSetting);
+    Application::SetSleepTimeout(SleepTimeout::NeverSleep);
+    EXPECT_EQ(applied, (std::vector<int>{SleepTimeout::NeverSleep, SleepTimeout::SystemSetting, SleepTimeout::NeverSleep}));
+    Application::SetSleepTimeoutApplier({});
+    Application::SetSleepTimeout(SleepTimeout::SystemSetting);
+    EXPECT_EQ(applied.size(), 3u);
+    EXPECT_EQ(Application::GetSleepTimeout(), SleepTimeout::SystemSetting);
+}
+
+TEST(Application, ReachabilityIsThePlatformsAnswerWhenItHasAQueryElseTheValueSet) {
+    Engine engine;
+    EXPECT_EQ(Application::GetInternetReachability(), NetworkReachability::NotReachable) << "nothing set";
+    Application::SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(Application::GetInternetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+    NetworkReachability platform = NetworkReachability::NotReachable;
+    Application::SetReachabilityQuery([&] { return platform; });
+    EXPECT_EQ(Application::GetInternetReachability(), NetworkReachability::NotReachable);
+    platform = NetworkReachability::ReachableViaLocalAreaNetwork;
+    EXPECT_EQ(Application::GetInternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork)
+        << "asked each time, not remembered";
+    Application::SetReachabilityQuery({});
+    EXPECT_EQ(Application::GetInternetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+}
+
 TEST(Log, OneSwitchSilencesEveryLevel) {
     LogCapture logs;
     Log::SetEnabled(false);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -36,9 +40,15 @@ TEST(AnalyticsManagerStartup, WithoutANetworkItIsCompleteFromCreation) {
 }
 
 TEST_F(AnalyticsManagerTest, ShowLogsOffSilencesEveryLineButStillReports) {
-    manager.showLogs = false;
+    // As scene data makes it: the field is set before the manager is created.
+    AnalyticsManager* quiet = nullptr;
+    {
+        ObjectBuildScope build;
+        quiet = &Make<AnalyticsManager>("Quiet analytics");
+        quiet->showLogs = false;
+    }
+    AnalyticsManager& manager = *quiet;
     (void)manager.Initialize();
-    logs.Clear();
     manager.ProgressionEventSingleMode(GAProgressionStatus::Start, 3);
     manager.ShowLogs("a status line");
     Log::Warning("a warning elsewhere in the game");
@@ -47,6 +57,23 @@ TEST_F(AnalyticsManagerTest, ShowLogsOffSilencesEveryLineButStillReports) {
     EXPECT_EQ(sdks.gameAnalytics->Progressions().size(), 1u);
     EXPECT_EQ(sdks.firebase->EventNames(), std::vector<std::string>{"StartLevel3"});
     EXPECT_EQ(sdks.appMetrica->Events().size(), 1u);
+}
+
+TEST(AnalyticsManagerInTheLoadingScene, IsCreatedBeforeAnyOtherServiceManager) {
+    // Objects are created in the order of the scene's tree; the manager's
+    // log switch must come before the first manager's no-network warning.
+    const auto scene = nlohmann::json::parse(ReadText(std::filesystem::path(WEBFLING_ASSET_ROOT) / "Scenes/Loading.json"));
+    const std::vector<std::string> managers{"UmpManager", "AdsCaller", "AdsManager", "AdmobManager", "FirebaseManager",
+                                            "AnalyticsManager"};
+    std::vector<std::string> order;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& object) {
+        for (const auto& c : object.value("components", nlohmann::json::array()))
+            if (std::find(managers.begin(), managers.end(), c.value("type", "")) != managers.end()) order.push_back(c["type"]);
+        for (const auto& child : object.value("children", nlohmann::json::array())) walk(child);
+    };
+    for (const auto& object : scene["objects"]) walk(object);
+    ASSERT_EQ(order.size(), managers.size());
+    EXPECT_EQ(order.front(), "AnalyticsManager");
 }
 
 TEST_F(AnalyticsManagerTest, ShowLogsOnWritesStatusLines) {

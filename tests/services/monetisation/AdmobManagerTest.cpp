@@ -145,6 +145,8 @@ TEST_F(AdmobManagerTest, CallbacksFromAnotherThreadOnlyTouchTheAdaptersOwnState)
         ad->FireClosed();
     });
     EXPECT_EQ(sdks.mobileAds->CallsNamed("LoadInterstitialAd").back().thread, worker) << "re-requested from there";
+    EXPECT_TRUE(sdks.adjust->Revenues().empty()) << "revenue is reported from the game thread";
+    Frame();
     EXPECT_EQ(sdks.adjust->Revenues().size(), 1u);
     EXPECT_TRUE(ad->IsDestroyed());
     EXPECT_FALSE(admob.IsInterstitialReady());

@@ -125,6 +125,9 @@ TEST_F(AppOpenAdCallerTest, AClosedAdOnAnotherThreadShowsTheBannerOnTheGameThrea
 TEST_F(AppOpenAdCallerTest, PaidImpressionsAreReportedAsAppOpen) {
     auto ad = LoadedAd();
     FakeCallLog::FireOnThread([&] { ad->FirePaid({8000, "USD", 0}); });
+    EXPECT_TRUE(sdks.appMetrica->Revenues().empty()) << "not from the SDK's thread";
+    Frame();
+    EXPECT_EQ(sdks.appMetrica->CallsNamed("ReportAdRevenue").at(0).thread, std::this_thread::get_id());
     const auto revenues = sdks.appMetrica->Revenues();
     ASSERT_EQ(revenues.size(), 1u);
     EXPECT_EQ(revenues[0].adType, AppMetricaAdType::Other);

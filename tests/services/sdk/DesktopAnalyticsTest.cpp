@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <thread>
+
+#include "engine/core/Time.h"
+
 #include "game/core/PrefsHandler.h"
 #include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/FirebaseManager.h"
@@ -122,6 +127,77 @@ TEST_F(DesktopAnalyticsTest, AFetchThatCannotReadItsFileKeepsTheDefaults) {
         Destroy(firebase.GetGameObject());
         Run(0.05);
     }
+}
+
+// Lines as written: keys in the order they were sent.
+std::vector<nlohmann::ordered_json> OrderedLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::ordered_json> out;
+    std::istringstream lines(ReadText(file));
+    for (std::string line; std::getline(lines, line);) out.push_back(nlohmann::ordered_json::parse(line));
+    return out;
+}
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
+    std::vector<std::string> out;
+    for (auto it = object.begin(); it != object.end(); ++it) out.push_back(it.key());
+    return out;
+}
+
+TEST_F(DesktopAnalyticsTest, LinesKeepTheOrderSentAndCarryTheFrameAndTheGameClock) {
+    SetUpFirebase();
+    Run(1);
+    std::filesystem::remove(EventsFile());
+    Run(0.5);
+    analytics.RevReport_Max("desktop-max-inter", {"desktop-max-inter", "INTER", "Pangle", "", 0.01});
+    const uint64_t frame = Time::FrameCount();
+    const double gameTime = Time::GetTime();
+
+    const auto lines = OrderedLines(EventsFile());
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        EXPECT_EQ(Keys(line), (std::vector<std::string>{"service", "event", "parameters", "time", "frame", "gameTime"}));
+        EXPECT_EQ(line["frame"].get<uint64_t>(), frame);
+        EXPECT_DOUBLE_EQ(line["gameTime"].get<double>(), gameTime);
+    }
+    const auto paid = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l["event"] == "paid_ad_impression"; });
+    ASSERT_NE(paid, lines.end());
+    EXPECT_EQ(Keys((*paid)["parameters"]),
+              (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
+    const auto ad = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l["service"] == "Adjust"; });
+    ASSERT_NE(ad, lines.end());
+    EXPECT_EQ(Keys((*ad)["parameters"]),
+              (std::vector<std::string>{"source", "revenue", "currency", "adRevenueNetwork", "adRevenueUnit"}));
+}
+
+TEST_F(DesktopAnalyticsTest, EventsFromAnotherThreadAreWrittenOnTheGameThreadInTheNextFrame) {
+    SetUpFirebase();
+    Run(1);
+    std::filesystem::remove(EventsFile());
+    std::thread sdkThread([this] {
+        ServiceSdks::Firebase().LogEvent("from_a_callback", {{"b", int64_t{2}}, {"a", int64_t{1}}});
+        analytics.RevReport_Admob({2500, "USD", 0}, AppmetricaAnalytics::AdFormat::Interstitial, "desktop-admob-inter");
+    });
+    sdkThread.join();
+    EXPECT_FALSE(std::filesystem::exists(EventsFile())) << "nothing is written from the SDK's thread";
+    engine.Tick(1.0f / 60);
+    const auto lines = OrderedLines(EventsFile());
+    std::vector<std::string> written;
+    for (const auto& line : lines) {
+        written.push_back(line["service"].get<std::string>() + ":" + line["event"].get<std::string>());
+        EXPECT_EQ(line["frame"].get<uint64_t>(), Time::FrameCount());
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{"Firebase:from_a_callback", "Adjust:ad_revenue", "AppMetrica:ad_revenue",
+                                                 "Firebase:paid_ad_impression"}));
+    EXPECT_EQ(Keys(lines.at(0)["parameters"]), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(DesktopAnalyticsTest, AnEventPostedAsTheServicesCloseIsDroppedWithThem) {
+    SetUpFirebase();
+    std::thread sdkThread([] { ServiceSdks::Firebase().LogEvent("late", {}); });
+    sdkThread.join();
+    Install(); // the old set and its events file writer are gone
+    Run(0.05);
+    for (const auto& e : Events()) EXPECT_NE(e["event"], "late");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameEvents.h"
@@ -30,9 +31,14 @@ protected:
     AnalyticsManager* analytics = nullptr;
     GameObject* overlay = nullptr;
 
-    // The loading scene's managers, in their designer-set order.
+    // The loading scene's managers as its data builds them: every field set
+    // before any of them is created, the analytics manager's object first,
+    // the start order designer-set.
     void BuildLoadingScene(bool showLogs) {
+        ObjectBuildScope build;
         startup = &Make<ThirdPartyInitializationManager>("Startup");
+        analytics = &Make<AnalyticsManager>("Analytics Manager");
+        analytics->showLogs = showLogs;
         auto& appOpen = Make<AppOpenAdCaller>("AppOpen");
         overlay = &GameObject::Create("AdsUI");
         overlay->SetActive(false);
@@ -45,8 +51,6 @@ protected:
         auto& admob = Make<AdmobManager>("Admob Manager");
         admob.appOpenAdCaller = &appOpen;
         auto& firebase = Make<FirebaseManager>("Firebase");
-        analytics = &Make<AnalyticsManager>("Analytics Manager");
-        analytics->showLogs = showLogs;
         startup->_thirdPartyTasks = {&ump, caller, &ads, &admob, &firebase, analytics};
     }
     double RunUntil(const Task<void>& task, double limit) {
@@ -98,10 +102,14 @@ TEST_F(DesktopStartupTest, AHeadlessRunStartsEveryServiceAndShowsAPacedInterstit
     for (const std::string& secret : settings.Secrets()) EXPECT_FALSE(logs.Contains(secret)) << secret;
 }
 
-TEST_F(DesktopStartupTest, WithAnalyticsLoggingOffNothingIsLogged) {
+// Online and offline: with no network every manager would warn at creation.
+class SilentStartupTest : public DesktopStartupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SilentStartupTest, WithAnalyticsLoggingOffNothingIsLoggedFromTheStart) {
+    // `logs` has seen every line since before the engine was made.
+    if (!GetParam()) Application::SetInternetReachability(NetworkReachability::NotReachable);
     BuildLoadingScene(false);
     Task<void> all = startup->Initialize();
-    logs.Clear(); // the lines before the switch, from the managers' creation
     RunUntil(all, 10);
     ASSERT_TRUE(all.IsCompletedSuccessfully());
     caller->StartAdTimer(1);
@@ -109,9 +117,13 @@ TEST_F(DesktopStartupTest, WithAnalyticsLoggingOffNothingIsLogged) {
     GameEvents::GameStateChanged.Send(GameState::LevelDone);
     Run(5);
     ServiceSdks::Max().ShowInterstitial("no-such-unit");
+    analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, 1);
     EXPECT_TRUE(logs.Lines().empty()) << logs.All();
-    EXPECT_FALSE(Events().empty()) << "the reports still go out";
+    EXPECT_FALSE(Events("GameAnalytics").empty()) << "the reports still go out";
 }
+
+INSTANTIATE_TEST_SUITE_P(Network, SilentStartupTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Online" : "Offline"; });
 
 TEST_F(DesktopStartupTest, WithoutNetworkTheGameOpensAtOnceWithNoFormAndNoAds) {
     Application::SetInternetReachability(NetworkReachability::NotReachable);

@@ -38,6 +38,10 @@ protected:
     ServiceSettings settings;
     DesktopServicesOptions options;
 
+    // First, so it sees every line of the test, the engine's and the
+    // installation's included.
+    LogCapture logs;
+
 private:
     // Outlives the engine: components unhook from live SDKs.
     struct Installed {
@@ -47,7 +51,6 @@ private:
 
 protected:
     Engine engine;
-    LogCapture logs;
 };
 
 } // namespace wf::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "services/sdk/ServiceSettings.h"
 #include "tests/services/support/TempFolder.h"
@@ -7,9 +8,20 @@
 namespace wf::test {
 namespace {
 
-TEST(ServiceSettings, TheCommittedFileLoadsCleanlyWithItsPlaceholders) {
+// The settings come through the asset roots, as every data file does.
+class ServiceSettingsFile : public ::testing::Test {
+protected:
+    ServiceSettingsFile() { Resources::SetRoots({designer.Path()}, WEBFLING_ASSET_ROOT); }
+    ~ServiceSettingsFile() override { Resources::SetRoots(_previous, {}); }
+    TempFolder designer;
+
+private:
+    std::vector<std::filesystem::path> _previous = Resources::GetRoots();
+};
+
+TEST_F(ServiceSettingsFile, TheCommittedFileLoadsCleanlyWithItsPlaceholders) {
     LogCapture logs;
-    const ServiceSettingsResult r = ServiceSettings::Load(std::filesystem::path(WEBFLING_ASSET_ROOT) / "Settings/services.json");
+    const ServiceSettingsResult r = ServiceSettings::Load("Settings/services");
     EXPECT_TRUE(r.fileRead);
     EXPECT_TRUE(r.problems.empty()) << r.problems.front();
     EXPECT_EQ(r.settings.max.bannerAdUnitId.size(), 16u) << "the game shows a bottom banner, so its id is set";
@@ -65,13 +77,29 @@ TEST(ServiceSettings, NoValueEverReachesAMessage) {
     EXPECT_FALSE(logs.Contains("secret-unit"));
 }
 
-TEST(ServiceSettings, AMissingFileLeavesTheDefaults) {
-    TempFolder folder;
+TEST_F(ServiceSettingsFile, AMissingFileLeavesTheDefaults) {
     LogCapture logs;
-    const ServiceSettingsResult r = ServiceSettings::Load(folder / "absent.json");
+    const ServiceSettingsResult r = ServiceSettings::Load("Settings/absent");
     EXPECT_FALSE(r.fileRead);
-    EXPECT_EQ(logs.Count(LogLevel::Warning, "absent.json: cannot be read; using the built-in defaults"), 1);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "Settings/absent.json: cannot be read; using the built-in defaults"), 1);
     EXPECT_EQ(r.settings.max.bannerAdUnitId, "YOUR_BANNER_AD_UNIT_ID");
+}
+
+TEST_F(ServiceSettingsFile, ADesignersFileReplacesTheBuiltInOneAndIsNamedInItsProblems) {
+    WriteText(designer / "Settings/services.json", R"({"max": {"sdkKey": 5}, "startup": {"timeoutSeconds": 4}})");
+    LogCapture logs;
+    const ServiceSettingsResult r = ServiceSettings::Load("Settings/services");
+    EXPECT_TRUE(r.fileRead);
+    EXPECT_EQ(r.settings.startupTimeoutSeconds, 4.0f);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "Settings/services.json: max.sdkKey: expected text; keeping the default"), 1)
+        << logs.All();
+}
+
+TEST_F(ServiceSettingsFile, APathOutOfTheAssetsIsRefused) {
+    LogCapture logs;
+    const ServiceSettingsResult r = ServiceSettings::Load("../outside");
+    EXPECT_FALSE(r.fileRead);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "../outside.json: cannot be read; using the built-in defaults"), 1) << logs.All();
 }
 
 TEST(ServiceSettings, SecretsListEveryKeyAndIdThatIsSet) {
