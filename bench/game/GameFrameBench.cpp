@@ -34,6 +34,7 @@
 // for medians that the order of the runs does not bias.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -88,8 +89,6 @@ namespace {
 
 constexpr float Dt = 0.02f;
 constexpr int Puppets = 5;
-// The end of the row: the held puppet has one neighbour to fall against.
-constexpr int Held = Puppets - 1;
 // Frames before the grab: contacts with the ground formed, pins settled.
 constexpr int WarmUpFrames = 50;
 // Frames held before timing: the puppet has gone limp and hangs on the spring.
@@ -100,8 +99,14 @@ constexpr int CircleFrames = 50;
 // Metres a standing puppet's body may be from its bone before it counts as fallen.
 constexpr float StandingTolerance = 0.1f;
 
-// A row along X, a metre apart, centred on the camera.
-Vec3 Feet(int i) { return {static_cast<float>(i) - 0.5f * (Puppets - 1), 0.0f, 0.0f}; }
+// Rows of ten along X, a metre apart, centred on the camera; further rows
+// 1.5 m further away.
+constexpr int RowLength = 10;
+Vec3 Feet(int i, int count) {
+    const int inRow = std::min(count, RowLength);
+    return {static_cast<float>(i % RowLength) - 0.5f * static_cast<float>(inRow - 1), 0.0f,
+            -1.5f * static_cast<float>(i / RowLength)};
+}
 // The puppets face +Z, unturned, as the floor builds them. The levels turn
 // theirs 180 degrees to face a camera at -Z, but a turned puppet is not quite
 // the same work for Bullet (in an engine-only scene of five standing puppets
@@ -119,7 +124,9 @@ std::filesystem::path PrefsFolder() {
 // The level, its puppet held and dragged. Set-up problems are in `error`.
 class Level {
 public:
-    Level() : _prefsDir(PrefsFolder()), _input(engine.GetSystem<InputSystem>()), _pointer(_input), _inject(_input) {
+    explicit Level(int count = Puppets)
+        : _count(count), _held(std::min(count, Puppets) - 1), _prefsDir(PrefsFolder()), _input(engine.GetSystem<InputSystem>()),
+          _pointer(_input), _inject(_input) {
         std::filesystem::remove_all(_prefsDir);
         PlayerPrefs::SetDirectory(_prefsDir);
         Resources::SetRoots({}, WEBFLING_ASSET_ROOT);
@@ -147,9 +154,9 @@ public:
 
         BuildWorld();
         BuildPlayer();
-        for (int i = 0; i < Puppets; ++i) {
+        for (int i = 0; i < _count; ++i) {
             PuppetOptions options;
-            options.position = Feet(i);
+            options.position = Feet(i, _count);
             options.facing = PuppetFacing;
             puppets.push_back(PuppetBuilder::Build(GameObject::Create("Puppet" + std::to_string(i)), options));
         }
@@ -177,13 +184,13 @@ public:
 
     // Empty while the held puppet is on the web, limp, and the others stand.
     std::string Check() const {
-        const BuiltPuppet& held = puppets[Held];
+        const BuiltPuppet& held = puppets[static_cast<size_t>(_held)];
         if (web->GetHeldBody() != static_cast<IDraggable*>(_part)) return "the web holds nothing, or the wrong part";
         const SpringJoint* joint = web->GetSpringJoint();
         if (!joint || joint->connectedBody.Get() != _body) return "the web's spring is not on the held part";
         if (held.ragdoll->GetPinWeight() != 0.0f) return "the held puppet is still pinned";
-        for (int i = 0; i < Puppets; ++i) {
-            if (i == Held) continue;
+        for (int i = 0; i < _count; ++i) {
+            if (i == _held) continue;
             const BuiltPuppet& p = puppets[static_cast<size_t>(i)];
             if (p.handler->IsKilled()) return "a standing puppet was broken";
             if (p.ragdoll->GetPinWeight() != 1.0f) return "a standing puppet lost its pins";
@@ -275,7 +282,7 @@ private:
     // The finger down on the held puppet's head, then held there while it goes limp.
     void Grab() {
         if (!error.empty()) return;
-        const BuiltPuppet& held = puppets[Held];
+        const BuiltPuppet& held = puppets[static_cast<size_t>(_held)];
         _part = held.Part("head");
         if (!_part) {
             error = "the puppet has no head part";
@@ -296,6 +303,8 @@ private:
         if (std::string problem = Check(); !problem.empty()) error = "after the grab settled: " + problem;
     }
 
+    int _count;
+    int _held; // the fifth of the front row, in view: the end of the row when there are five
     std::filesystem::path _prefsDir;
     InputSystem& _input;
     UiPointerSource _pointer;
@@ -314,7 +323,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // The floor of the level's puppets: the same feet on the same ground, with
 // the controller's gains from a ragdoll as the humanoid builder makes it (the
 // puppet builder keeps them), stepped as many times as the level before timing.
-std::unique_ptr<RawRagdollScene> MakeFloor() {
+std::unique_ptr<RawRagdollScene> MakeFloor(int count = Puppets) {
     RawRagdollScene::Pins pins;
     RawRagdollScene::Drive drive;
     {
@@ -325,7 +334,7 @@ std::unique_ptr<RawRagdollScene> MakeFloor() {
     }
     auto raw = std::make_unique<RawRagdollScene>(pins, drive, Dt);
     raw->AddStaticBox({0.0f, -0.5f, 0.0f}, {100.0f, 1.0f, 100.0f});
-    for (int i = 0; i < Puppets; ++i) raw->AddPuppet(Feet(i));
+    for (int i = 0; i < count; ++i) raw->AddPuppet(Feet(i, count));
     for (int i = 0; i < WarmUpFrames + 1 + SettleFrames; ++i) raw->Step();
     return raw;
 }
@@ -389,6 +398,21 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LevelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same frame with more puppets (in rows of ten), against their own
+// floor: whether the engine's cost grows with the puppets as Bullet's does.
+void BM_LevelFrameScale(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Level level(count);
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    const auto raw = MakeFloor(count);
+    Run(state, level, *raw);
+}
+
+BENCHMARK(BM_LevelFrameScale)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameSplit(benchmark::State& state) {
     Level level;
@@ -455,7 +479,8 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.iterations == 0) continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            Kept& kept = this->runs[run.run_name.function_name];
+            const std::string& args = run.run_name.args;
+            Kept& kept = this->runs[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
             kept.microseconds = run.GetAdjustedRealTime();
             for (const char* name : {"floor_us", "frame_over_floor", "physics_over_floor", "physics_ns"})
                 if (auto it = run.counters.find(name); it != run.counters.end()) kept.counters[name] = it->second.value;
@@ -489,6 +514,10 @@ int main(int argc, char** argv) {
         std::printf("BM_LevelFrameSplit: physics phase %.1f us, %.3fx the floor\n", it->second.Get("physics_ns") * 1e-3,
                     it->second.Get("physics_over_floor"));
     }
+    for (const char* n : {"5", "10", "20", "50"})
+        if (auto it = runs.find(std::string("BM_LevelFrameScale/") + n); it != runs.end())
+            std::printf("BM_LevelFrameScale: %s puppets, frame %.1f us, %.3fx the floor (%.1f us, interleaved)\n", n,
+                        it->second.microseconds, it->second.Get("frame_over_floor"), it->second.Get("floor_us"));
     if (auto it = runs.find("BM_PhysicsFloor"); it != runs.end())
         std::printf("BM_PhysicsFloor: %.1f us a step on its own\n", it->second.microseconds);
     benchmark::Shutdown();
