@@ -9,39 +9,50 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/GameEvents.h"
+#include "engine/physics/Collider.h"
 #include "game/puppets/CharacterExpression.h"
+#include "game/puppets/DraggableProfile.h"
 #include "game/puppets/PuppetHandler.h"
 
 namespace wf {
 
-void LightningProfile::ShockThePuppet() {
-    if (Animator* a = anim.Get()) a->SetEnabled(false);
-    GameEvents::GrabATargetEvent.Send(true, vibratingTransform.Get());
+void LightningProfile::OnTriggerEnter(Collider& other) {
+    if (auto* part = other.GetGameObject().GetComponent<DraggableProfile>())
+        if (PuppetHandler* puppet = part->GetMyPuppet()) _lastEntered = puppet;
+}
 
-    if (SkinnedMeshRenderer* mesh = meshToStrike.Get()) {
+void LightningProfile::ShockThePuppet() {
+    PuppetHandler* target = puppetToStrike ? puppetToStrike.Get() : _lastEntered.Get();
+    SkinnedMeshRenderer* mesh = meshToStrike ? meshToStrike.Get() : target ? target->bodyMesh.Get() : nullptr;
+    Animator* animator = anim ? anim.Get() : target ? target->puppetAnim.Get() : nullptr;
+    CharacterExpression* face = expressions ? expressions.Get() : target ? target->characterExpression.Get() : nullptr;
+    Transform* shaking = vibratingTransform ? vibratingTransform.Get() : target ? &target->GetTransform() : nullptr;
+
+    if (animator) animator->SetEnabled(false);
+    GameEvents::GrabATargetEvent.Send(true, shaking);
+    if (mesh) {
         std::vector<std::shared_ptr<Material>> materials;
         materials.push_back(mesh->GetSharedMaterial());
         materials.push_back(lightningMaterial.Shared());
         mesh->SetSharedMaterials(std::move(materials));
     }
-    if (CharacterExpression* face = expressions.Get())
-        face->PlayAnExpression(CharacterExpression::ExpressionType::Scream);
-    if (SkinnedMeshRenderer* mesh = meshToStrike.Get(); mesh && mesh->GetMaterialCount() > 0) {
+    if (face) face->PlayAnExpression(CharacterExpression::ExpressionType::Scream);
+    if (mesh && mesh->GetMaterialCount() > 0) {
         Material* first = &mesh->GetMaterial(0);
         Tweens::To(Ref<Object>(mesh), [first] { return first->GetColor(); },
                    [first](Color c) { first->SetColor(c); }, colorToTurnInto, duration);
     }
 
-    Ref<PuppetHandler> puppet = puppetToStrike;
+    Ref<PuppetHandler> puppet(target);
     auto strike = [puppet] {
         if (PuppetHandler* p = puppet.Get()) p->BreakThePuppet(false);
     };
     _striking = true;
-    if (Transform* shaking = vibratingTransform.Get()) {
-        Tweens::ShakeRotation(*shaking, duration, strength, vibrations, randomness, /*fadeOut*/ true)
-            .OnComplete(strike);
+    if (shaking) {
+        Tweens::ShakeRotation(*shaking, duration, strength, vibrations, randomness, /*fadeOut*/ true).OnComplete(strike);
     } else {
-        Log::Warning("'", GetGameObject().GetName(), "': LightningProfile.vibratingTransform is not set; no shake");
+        Log::Warning("'", GetGameObject().GetName(), "': LightningProfile has nothing to shake; it strikes after ",
+                     duration, " s");
         Tweens::DelayedCall(duration, strike).SetTarget(*this);
     }
 }

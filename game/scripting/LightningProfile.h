@@ -1,6 +1,11 @@
 #pragma once
 // A lightning strike on one puppet: it freezes, screams, glows and shakes,
 // and breaks when the shake ends, `duration` seconds after ShockThePuppet.
+// Puppets are built when their level is made, so level data often cannot
+// name their parts: a strike with puppetToStrike empty takes the puppet
+// whose body part last entered this object's trigger volume, and every
+// other empty reference from that puppet (its body mesh, animator, face,
+// and its root as the shaking transform).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -30,11 +35,13 @@ public:
     float randomness = 90.0f; // degrees
     int vibrations = 10;
 
+    void OnTriggerEnter(Collider& other) override;
     void ShockThePuppet();
     bool IsStriking() const { return _striking; }
 
 private:
     bool _striking = false;
+    Ref<PuppetHandler> _lastEntered;
 };
 
 } // namespace wf
