@@ -38,9 +38,10 @@ void LightningProfile::ShockThePuppet() {
     }
     if (face) face->PlayAnExpression(CharacterExpression::ExpressionType::Scream);
     if (mesh && mesh->GetMaterialCount() > 0) {
-        Material* first = &mesh->GetMaterial(0);
-        Tweens::To(Ref<Object>(mesh), [first] { return first->GetColor(); },
-                   [first](Color c) { first->SetColor(c); }, colorToTurnInto, duration);
+        // Through the renderer at every step: its first material may be
+        // replaced meanwhile (the puppet's own dead look at the break).
+        Tweens::To(Ref<Object>(mesh), [mesh] { return mesh->GetMaterial(0).GetColor(); },
+                   [mesh](Color c) { mesh->GetMaterial(0).SetColor(c); }, colorToTurnInto, duration);
     }
 
     Ref<PuppetHandler> puppet(target);

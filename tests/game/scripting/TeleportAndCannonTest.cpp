@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Animator.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Time.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -166,6 +168,50 @@ TEST_F(TeleportAndCannonTest, AShotWithNothingCapturedPlaysOnlyItsEffects) {
     Step(2);
     EXPECT_EQ(sent, (Lines{"Note(boom)", "Note(captured)"}));
     EXPECT_EQ(Get<TweenAnimation>(cannon, "Pivot/Barrel").PlayCount(), 1);
+}
+
+// The designers' prefabs, from their own files: capture, turn, the firing
+// animation's event, the shot; a strike; slow motion that wears off.
+TEST_F(TeleportAndCannonTest, TheCannonPrefabFiresByItsOwnAnimation) {
+    Ground();
+    BuiltPuppet p = MakePuppet("Shot", Vec3(0.0f));
+    Run(0.5f);
+    auto made = Instantiate("SetPieces/Cannon");
+    ASSERT_TRUE(made.Ok()) << made.ErrorText();
+    GameObject& cannon = *made.Value();
+    auto& canon = Get<CanonAction>(cannon, ".");
+    Run(0.1f);
+    ASSERT_NE(canon.GetCaptured(), nullptr);
+    auto& jerk = Get<TweenAnimation>(cannon, "Pivot/Barrel");
+    EXPECT_EQ(jerk.PlayCount(), 0) << "not before the turn ends";
+    Run(0.8f);
+    EXPECT_EQ(jerk.PlayCount(), 1) << "the Shoot animation's event fired the shot";
+}
+
+TEST_F(TeleportAndCannonTest, TheLightningPrefabStrikesThePuppetThatWalksIn) {
+    Ground();
+    BuiltPuppet p = MakePuppet("Struck", Vec3(0.0f));
+    Run(0.3f);
+    auto made = Instantiate("SetPieces/Lightning");
+    ASSERT_TRUE(made.Ok()) << made.ErrorText();
+    Run(0.5f);
+    EXPECT_FALSE(p.handler->IsKilled()) << "killed when the shake ends, not at once";
+    Run(0.5f);
+    EXPECT_TRUE(p.handler->IsKilled());
+}
+
+TEST_F(TeleportAndCannonTest, TheSlowmoZoneSlowsTheGameAndWearsOff) {
+    Ground();
+    auto made = Instantiate("SetPieces/SlowmoZone");
+    ASSERT_TRUE(made.Ok()) << made.ErrorText();
+    Step();
+    Crate({0, 2, 0});
+    Run(0.3f);
+    EXPECT_EQ(Time::TimeScale(), 0.25f);
+    Run(1.5f);
+    EXPECT_EQ(Time::TimeScale(), 0.25f) << "half a second of game time is two of real time";
+    Run(1.0f);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
 } // namespace
