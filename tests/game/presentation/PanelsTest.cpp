@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -21,6 +22,7 @@
 #include "game/presentation/PanelInvoker.h"
 #include "game/presentation/SettingsAdjuster.h"
 #include "game/presentation/SettingsPanel.h"
+#include "game/presentation/SplashAnimation.h"
 #include "game/presentation/TopPanel.h"
 #include "game/presentation/UIManager.h"
 
@@ -247,6 +249,45 @@ TEST_F(PresentationFixture, TheRestartButtonLeavesWithTheLastPuppetAndComesBackI
     EXPECT_EQ(button.GetAlpha(), 0);
     Run(0.4f);
     EXPECT_GT(button.GetAlpha(), 0);
+}
+
+TEST_F(PresentationFixture, TheSplashGrowsItsStrandPopsTheWebAndCracks) {
+    GameObject& root = GameObject::Create("Splash");
+    root.SetActive(false);
+    LineRenderer& strand = GameObject::Create("Strand", &root.GetTransform()).AddComponent<LineRenderer>();
+    Transform& web = GameObject::Create("Web", &root.GetTransform()).GetTransform();
+    web.SetLocalScale(Vec3(0.6f));
+    UiImage& crack = GameObject::Create("Crack").AddComponent<UiImage>();
+    crack.fillAmount = 0;
+    SplashAnimation& splash = root.AddComponent<SplashAnimation>();
+    splash.webPath = Ref<LineRenderer>(&strand);
+    splash.webObj = Ref<Transform>(&web);
+    splash.crackImage = Ref<UiImage>(&crack);
+    splash.easeType = Ease::Linear;
+    splash.webThrowDelay = 0.4f;
+    splash.pathEnd = {0, 2, 4};
+    splash.pathControl = {0, 2, 0};
+    root.SetActive(true);
+    EXPECT_EQ(web.GetLocalScale(), Vec3(0)) << "the web waits, shrunk, for its strand";
+    EXPECT_TRUE(strand.GetPositions().empty());
+
+    splash.PlayAnim();
+    Run(0.2f);
+    ASSERT_GE(strand.GetPositions().size(), 2u);
+    const Vec3 tip = strand.GetPositions().back();
+    EXPECT_NEAR(glm::distance(tip, splash.PathPoint(0.5f)), 0, 0.05f) << "half-way at half the time (linear)";
+    EXPECT_EQ(web.GetLocalScale(), Vec3(0));
+    Run(0.4f);
+    EXPECT_NEAR(glm::distance(strand.GetPositions().back(), splash.pathEnd), 0, 1e-4f);
+    EXPECT_NEAR(web.GetLocalScale().x, 0.6f, 1e-4f) << "the web popped to its designed scale";
+
+    splash.FillTheCracks();
+    Run(0.2f);
+    EXPECT_FLOAT_EQ(crack.GetFillAmount(), 1);
+    splash.ClearTheSplash();
+    EXPECT_TRUE(strand.GetPositions().empty());
+    EXPECT_EQ(web.GetLocalScale(), Vec3(0));
+    EXPECT_EQ(crack.GetFillAmount(), 0);
 }
 
 } // namespace
