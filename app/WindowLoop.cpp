@@ -142,6 +142,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         }
 
         FramePacer pacer;
+        bool minimised = false, unfocused = false;
         bool quit = false;
         int frame = 0;
         while (!quit) {
@@ -162,6 +163,20 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
                     translator.HandleEvent(event);
+                    // A desktop window that loses focus pauses as a phone
+                    // sent to the background does (the sound too), and picks
+                    // up where it was when the player comes back; minimised
+                    // and unfocused are separate reasons, both must clear.
+                    if (event.type == SDL_WINDOWEVENT && !fixedStep) {
+                        switch (event.window.event) {
+                        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
+                        case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+                        case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
+                        default: break;
+                        }
+                        engine.SetPaused(minimised || unfocused);
+                    }
                 }
             }
             if (quit) break;

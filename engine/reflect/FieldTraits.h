@@ -13,6 +13,7 @@
 //   fields.
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -267,6 +268,21 @@ template <class T> struct FieldTraits<AssetRef<T>> {
     }
     static nlohmann::json Write(const AssetRef<T>& v, WriteContext&) {
         return v.GetPath().empty() ? nlohmann::json() : nlohmann::json(v.GetPath());
+    }
+};
+
+// A shared asset held without its AssetRef (sprites, textures): read by
+// resource path; written back by the asset's GetName(), which its loader sets
+// to that path.
+template <class T> struct FieldTraits<std::shared_ptr<T>> {
+    static bool Read(const nlohmann::json& j, std::shared_ptr<T>& out, ReadContext& ctx) {
+        AssetRef<T> ref;
+        if (!FieldTraits<AssetRef<T>>::Read(j, ref, ctx)) return false;
+        out = ref.Shared();
+        return true;
+    }
+    static nlohmann::json Write(const std::shared_ptr<T>& v, WriteContext&) {
+        return v && !v->GetName().empty() ? nlohmann::json(v->GetName()) : nlohmann::json();
     }
 };
 

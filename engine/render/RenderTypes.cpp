@@ -135,6 +135,7 @@ WF_COMPONENT(ParticleSystem) {
 
 WF_COMPONENT(SpriteRenderer) {
     t.Field("materials", &SpriteRenderer::materials);
+    t.Field("sprite", &SpriteRenderer::sprite);
     t.Field("color", &SpriteRenderer::color);
     t.Field("size", &SpriteRenderer::size);
     t.Field("flipX", &SpriteRenderer::flipX);

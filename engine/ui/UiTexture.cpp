@@ -10,8 +10,32 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/assets/Resources.h"
 
 namespace wf {
+
+namespace {
+// Level and panel data name sprites by resource path ("Panels/Sprites/Knob" is
+// Panels/Sprites/Knob.png); the sprite keeps that path as its name.
+[[maybe_unused]] const bool gSpriteLoader = [] {
+    Resources::RegisterLoader<UiTexture>({".png"}, [](const ResourceFile& f, std::string& e) -> std::shared_ptr<UiTexture> {
+        std::string bytes;
+        if (!Resources::ReadFile(f.file, bytes, e)) return nullptr;
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
+                                              &h, &channels, 4);
+        if (!data) {
+            const char* reason = stbi_failure_reason();
+            e = std::string("not a readable image (") + (reason ? reason : "unknown reason") + ")";
+            return nullptr;
+        }
+        std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
+        stbi_image_free(data);
+        return std::make_shared<UiTexture>(w, h, std::move(rgba), f.resourcePath);
+    });
+    return true;
+}();
+} // namespace
 namespace {
 
 std::atomic<uint64_t> gNextTextureId{1};

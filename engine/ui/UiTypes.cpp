@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiTexture.h"
 
 using namespace wf;
 
@@ -67,6 +68,7 @@ WF_COMPONENT(Graphic) {
 }
 WF_COMPONENT(UiImage) {
     t.Base<Graphic>();
+    t.Field("sprite", &UiImage::sprite);
     t.Field("type", &UiImage::type);
     t.Field("fillMethod", &UiImage::fillMethod);
     t.Field("fillOrigin", &UiImage::fillOrigin);
