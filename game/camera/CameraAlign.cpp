@@ -14,6 +14,13 @@
 
 namespace wf {
 
+// Until its first fit the wall stands wherever the scene put it (the
+// gameplay scene's origin, where the level's puppets stand): it must not
+// shove anything before it is on the edge of the view.
+void CameraAlign::Awake() {
+    if (Collider* col = myCol.Get()) col->SetEnabled(false);
+}
+
 void CameraAlign::OnEnable() { GameEvents::OnUpdateLevelConfigs.Listen({this, &CameraAlign::UpdateTheLevelColliders}); }
 void CameraAlign::OnDisable() { GameEvents::OnUpdateLevelConfigs.Remove({this, &CameraAlign::UpdateTheLevelColliders}); }
 

@@ -36,6 +36,7 @@ public:
     Vec3 offset{0}; // metres, world axes; designer-set for a Forward wall
     float distance = 10; // metres in front of the camera
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
