@@ -20,10 +20,17 @@ void SplashAnimation::Awake() {
     ClipThePath(0);
 }
 
-Vec3 SplashAnimation::PathPoint(float t) const {
-    const float u = 1 - t;
-    return u * u * pathStart + 2 * u * t * pathControl + t * t * pathEnd;
+const Spline& SplashAnimation::Path() const {
+    if (_builtFrom[0] != pathStart || _builtFrom[1] != pathMiddle || _builtFrom[2] != pathEnd) {
+        _path = Spline({pathStart, pathMiddle, pathEnd});
+        _builtFrom[0] = pathStart;
+        _builtFrom[1] = pathMiddle;
+        _builtFrom[2] = pathEnd;
+    }
+    return _path;
 }
+
+Vec3 SplashAnimation::PathPoint(float t) const { return Path().Evaluate(t); }
 
 void SplashAnimation::ClipThePath(float fraction) {
     LineRenderer* line = webPath.Get();
@@ -79,9 +86,10 @@ WF_COMPONENT(wf::SplashAnimation) {
     t.Field("webPath", &wf::SplashAnimation::webPath);
     t.Field("webObj", &wf::SplashAnimation::webObj);
     t.Field("crackImage", &wf::SplashAnimation::crackImage);
+    t.Field("easeType", &wf::SplashAnimation::easeType);
     t.Field("webThrowDelay", &wf::SplashAnimation::webThrowDelay);
     t.Field("pathStart", &wf::SplashAnimation::pathStart);
-    t.Field("pathControl", &wf::SplashAnimation::pathControl);
+    t.Field("pathMiddle", &wf::SplashAnimation::pathMiddle);
     t.Field("pathEnd", &wf::SplashAnimation::pathEnd);
     t.Field("pathPoints", &wf::SplashAnimation::pathPoints);
     t.Method("PlayAnim", &wf::SplashAnimation::PlayAnim);

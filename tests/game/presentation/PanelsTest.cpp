@@ -266,7 +266,7 @@ TEST_F(PresentationFixture, TheSplashGrowsItsStrandPopsTheWebAndCracks) {
     splash.easeType = Ease::Linear;
     splash.webThrowDelay = 0.4f;
     splash.pathEnd = {0, 2, 4};
-    splash.pathControl = {0, 2, 0};
+    splash.pathMiddle = {0, 2, 2};
     root.SetActive(true);
     EXPECT_EQ(web.GetLocalScale(), Vec3(0)) << "the web waits, shrunk, for its strand";
     EXPECT_TRUE(strand.GetPositions().empty());
