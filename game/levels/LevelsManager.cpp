@@ -227,7 +227,9 @@ void LevelsManager::SetLevelText() {
 
 void LevelsManager::ReloadTheLevel() {
     GameEvents::GameStateChanged.Send(GameState::LevelStart);
-    RespawnALevel();
+    // Outside testing mode the LevelStart listener has just rebuilt the
+    // level; a second build in the same frame would only be thrown away.
+    if (isTesting) RespawnALevel();
 }
 
 void LevelsManager::ReplayPreviousLevel() { GameEvents::GameStateChanged.Send(GameState::LevelStart); }

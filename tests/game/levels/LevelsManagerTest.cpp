@@ -134,16 +134,20 @@ TEST_F(LevelsFixture, BadEntriesAreSkippedToTheNextLoadableLevel) {
     EXPECT_EQ(PlayerPrefs::GetInt("curLevelIndex"), 3) << "progress points at what is played";
 }
 
-TEST_F(LevelsFixture, ReloadBuildsTwiceInOneFrameAndOneCopyRemains) {
+TEST_F(LevelsFixture, ReloadBuildsTheLevelOnceAndOneCopyRemains) {
     StartScene();
+    auto levelObjects = [&] {
+        size_t all = 0; // the one going at the end of the frame included
+        for (const auto& o : engine->GetObjects())
+            if (o->GetComponent<LevelComponent>()) ++all;
+        return all;
+    };
     manager->ReloadTheLevel();
-    EXPECT_EQ(Levels(), std::vector<std::string>{"Meadow"}) << "the first copy is already marked to go";
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Meadow"});
+    EXPECT_EQ(levelObjects(), 2u) << "the old level, marked to go, and one new build";
     engine->Tick(1.0f / 60);
     EXPECT_EQ(Levels(), std::vector<std::string>{"Meadow"});
-    size_t all = 0;
-    for (const auto& o : engine->GetObjects())
-        if (o->GetComponent<LevelComponent>()) ++all;
-    EXPECT_EQ(all, 1u);
+    EXPECT_EQ(levelObjects(), 1u);
 }
 
 TEST_F(LevelsFixture, ASkipStoresTheEntryItActuallyPlays) {
