@@ -24,7 +24,7 @@ void AreaDamage::Explode() {
     const std::vector<Ref<Collider>> swept = Blast::Sweep(centre, destructionRadius, Physics::AllLayers);
     for (const Ref<Collider>& collider : swept) {
         if (!collider || collider == myCol) continue;
-        if (DraggableProfile* part = Blast::FindOn<DraggableProfile>(collider.Get())) part->Explode(&GetTransform());
+        if (DraggableProfile* part = FindOnTouched<DraggableProfile>(collider.Get())) part->Explode(&GetTransform());
     }
     Blast::Finish(GetGameObject(), swept, centre, destructionRadius, blastForce, blastLift, destructionVfx,
                   actionAfterBlast, dontDisableOnDestruction);

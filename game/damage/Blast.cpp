@@ -30,7 +30,7 @@ void Blast::Push(const std::vector<Ref<Collider>>& swept, const Vec3& centre, fl
         if (!collider || !collider->GetGameObject().IsActiveInHierarchy()) continue;
         // What a blast sets off answers it in its own way (a puppet with its
         // kick, a prop with its own impulse); only plain bodies are pushed.
-        if (FindOn<IExplodeable>(collider)) continue;
+        if (FindOnTouched<IExplodeable>(collider)) continue;
         Rigidbody* body = collider->GetAttachedRigidbody();
         if (!body || body->isKinematic || !body->IsActiveAndEnabled()) continue;
         if (std::find(pushed.begin(), pushed.end(), body) != pushed.end()) continue;

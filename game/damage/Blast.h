@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/reflect/DesignerEvent.h"
+#include "game/core/ColliderLookup.h"
 
 namespace wf {
 
@@ -18,18 +19,6 @@ class Transform;
 
 class Blast {
 public:
-    // The first T on the collider's own object, else on the object of the
-    // body the collider belongs to: a puppet part's hat or a barrel's hoop is
-    // as much that thing as its own collider (the rule the puppet parts use).
-    template <class T> static T* FindOn(Collider* collider) {
-        if (!collider) return nullptr;
-        GameObject& own = collider->GetGameObject();
-        if (T* found = own.GetComponent<T>()) return found;
-        Rigidbody* body = collider->GetAttachedRigidbody();
-        if (body && &body->GetGameObject() != &own) return body->GetGameObject().GetComponent<T>();
-        return nullptr;
-    }
-
     // Every collider overlapping the sphere (triggers included), in the
     // physics world's order, as weak references: what one blast sets off may
     // deactivate or destroy what a later entry names.

@@ -21,7 +21,7 @@ void Explosive::Start() {
 void Explosive::FixedUpdate() { _speed.Sample(_rb.Get()); }
 
 void Explosive::TouchedSomething(Collider* other) {
-    if (!_rb || !Blast::FindOn<IDamage>(other)) return;
+    if (!_rb || !FindOnTouched<IDamage>(other)) return;
     if (GetOwnSpeed() > velocityValue) Explode();
 }
 
@@ -36,7 +36,7 @@ void Explosive::Explode() {
     const std::vector<Ref<Collider>> swept = Blast::Sweep(centre, destructionRadius, Physics::AllLayers);
     for (const Ref<Collider>& collider : swept) {
         if (!collider || collider == myCol) continue;
-        IExplodeable* target = Blast::FindOn<IExplodeable>(collider.Get());
+        IExplodeable* target = FindOnTouched<IExplodeable>(collider.Get());
         if (target && target != this && !target->IsExploded()) target->Explode(&GetTransform());
     }
     Blast::Finish(GetGameObject(), swept, centre, destructionRadius, blastForce, blastLift, destructionVfx,

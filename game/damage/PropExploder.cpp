@@ -11,7 +11,7 @@ namespace wf {
 void PropExploder::Explode() {
     const Vec3 centre = GetTransform().GetPosition();
     for (const Ref<Collider>& collider : Blast::Sweep(centre, destructionRadius, addedMask.bits)) {
-        IExplodeable* target = Blast::FindOn<IExplodeable>(collider.Get());
+        IExplodeable* target = FindOnTouched<IExplodeable>(collider.Get());
         if (target && !target->IsExploded()) target->Explode(&GetTransform());
     }
     Blast::SpawnEffect(explosionParticle, centre, nullptr, GetGameObject());

@@ -9,22 +9,13 @@
 #include "engine/reflect/Reflect.h"
 #include "game/core/GameEvents.h"
 #include "game/core/IBreakable.h"
+#include "game/core/ColliderLookup.h"
 #include "game/core/IDamage.h"
 #include "game/puppets/GrabbingVisual.h"
 #include "game/puppets/PuppetHandler.h"
 
 namespace wf {
 namespace {
-
-// The first T on the collider's own object, else on its body's object.
-template <class T> T* FindOnTouched(Collider* collider) {
-    if (!collider) return nullptr;
-    GameObject& own = collider->GetGameObject();
-    if (T* found = own.GetComponent<T>()) return found;
-    Rigidbody* body = collider->GetAttachedRigidbody();
-    if (body && &body->GetGameObject() != &own) return body->GetGameObject().GetComponent<T>();
-    return nullptr;
-}
 
 void SetLayerOfBody(Transform& node, const Rigidbody* body, int layer) {
     node.GetGameObject().SetLayer(layer);
