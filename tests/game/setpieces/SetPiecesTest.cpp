@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -251,6 +253,23 @@ TEST_F(SetPiecesTest, ATeleportedHipWaitsStillForATenthOfARealSecondAtTheExit) {
     EXPECT_TRUE(hip.isKinematic);
     Step(2);
     EXPECT_FALSE(hip.isKinematic) << "0.1 s of real time, slow motion or not";
+}
+
+TEST_F(SetPiecesTest, BadLevelValuesAreNamedByFileObjectAndField) {
+    const char* text = R"({"name": "Level", "children": [
+        {"name": "Door", "components": [{"type": "ForcePush", "fields": {"_pushEase": "Wobbly", "_startDelay": 0.5}}]},
+        {"name": "Kicker", "components": [{"type": "ApplyForce", "fields": {"direction": "up", "forceAmount": 3}}]},
+        {"name": "Link", "components": [{"type": "LinkAttachment", "fields": {"url": 7}}]}]})";
+    auto prefab = Prefab::Parse("NewLevels/Bad", "NewLevels/Bad.json", text, false);
+    ASSERT_TRUE(prefab);
+    auto made = Instantiate(*prefab.Value());
+    const std::string errors = made.ErrorText();
+    for (const char* expected : {"Level/Door: component ForcePush: field \"_pushEase\"",
+                                 "Level/Kicker: component ApplyForce: field \"direction\"",
+                                 "Level/Link: component LinkAttachment: field \"url\""})
+        EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in:\n" << errors;
+    EXPECT_NE(errors.find("NewLevels/Bad.json"), std::string::npos);
+    EXPECT_NE(errors.find("Wobbly"), std::string::npos);
 }
 
 } // namespace
