@@ -22,7 +22,10 @@ void GroundDetection::LateUpdate() {
         _isRagdollDown = false;
         _isRagdollUp = true;
     }
-    if (!_isGrounded && !_isRagdollDown) {
+    // A killed puppet is limp for good; making it limp again would announce
+    // a grab that never happened, and that announcement takes the killing
+    // power from the puppet that is really flying (one puppet smashes at a time).
+    if (!_isGrounded && !_isRagdollDown && !handler->IsKilled()) {
         handler->SetWeightToZero();
         _isRagdollDown = true;
         _isRagdollUp = false;

@@ -3,7 +3,7 @@
 // lands: each physics step probes a sphere around detectionTransform for
 // colliders on detectionLayer; after the frame's work each change of the
 // answer is passed to the puppet once. Whoever else made the puppet limp or
-// recover is not its concern.
+// recover is not its concern; a killed puppet, limp for good, is left alone.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/LayerMask.h"

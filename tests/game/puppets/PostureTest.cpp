@@ -150,7 +150,7 @@ TEST_F(GroundDetectionTest, APuppetWhoseLedgeGoesGoesLimpInTheAirAndRecoversWhen
     EXPECT_GT(frame, 10) << "not before it fell";
 }
 
-TEST_F(GroundDetectionTest, AKilledPuppetBlownUpGoesLimpAndStaysDeadWhenItLands) {
+TEST_F(GroundDetectionTest, AKilledPuppetBlownUpAnnouncesNoGrabNorRecovery) {
     Ground();
     PuppetHandler& handler = ShippedPuppet({0.0f, 0.0f, 0.0f});
     Run(0.5f);
@@ -158,10 +158,11 @@ TEST_F(GroundDetectionTest, AKilledPuppetBlownUpGoesLimpAndStaysDeadWhenItLands)
     sent.clear();
     Launch(handler, {0.0f, 6.0f, 0.0f});
     Run(0.2f);
-    EXPECT_GE(Count("StartDragEvent(Puppet, true)"), 1) << "the limp path runs for a dead puppet";
+    // Announcing one would disarm the puppet that is really flying.
+    EXPECT_EQ(Count("StartDragEvent(Puppet, true)"), 0) << "a dead puppet in the air is no grab";
     Run(3.0f);
     EXPECT_TRUE(handler.IsKilled());
-    EXPECT_EQ(handler.activeRagdoll->GetState(), RagdollState::Dead) << "landing revives nobody";
+    EXPECT_EQ(Count("StartDragEvent(Puppet, false)"), 0) << "landing revives nobody";
 }
 
 } // namespace
