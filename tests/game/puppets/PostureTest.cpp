@@ -4,9 +4,15 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputInjector.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
 #include "game/core/GameEvents.h"
+#include "game/puppets/AdjustBlendShape.h"
+#include "game/puppets/BodyTranslation.h"
 #include "game/puppets/GroundDetection.h"
 #include "game/puppets/HeadRotator.h"
 #include "game/puppets/PuppetHandler.h"
@@ -163,6 +169,60 @@ TEST_F(GroundDetectionTest, AKilledPuppetBlownUpAnnouncesNoGrabNorRecovery) {
     Run(3.0f);
     EXPECT_TRUE(handler.IsKilled());
     EXPECT_EQ(Count("StartDragEvent(Puppet, false)"), 0) << "landing revives nobody";
+}
+
+class PostureHelpersTest : public PuppetScene {
+protected:
+    void TearDown() override {
+        Time::SetTimeScale(1.0f);
+        PuppetScene::TearDown();
+    }
+};
+
+TEST_F(PostureHelpersTest, ABlendShapeReachesItsWeightAfterTheDelayOfGameTime) {
+    BuiltPuppet built = MakePuppet("Face", Vec3(0.0f));
+    const int scream = built.mesh->GetBlendShapeIndex("Scream");
+    ASSERT_GE(scream, 0);
+    built.mesh->SetBlendShapeWeight(scream, 20.0f);
+    auto& adjust = built.mesh->GetGameObject().AddComponent<AdjustBlendShape>();
+    adjust.skinnedMeshRenderer.Reset(built.mesh);
+    adjust.usingIndex = scream;
+    adjust.delay = 0.5f;
+    Time::SetTimeScale(0.5f); // half a second of game time is a whole one of real time
+    adjust.AdjustTheWeightTo(100.0f);
+    Run(0.5f);
+    const float midway = built.mesh->GetBlendShapeWeight(scream);
+    EXPECT_GT(midway, 20.0f);
+    EXPECT_LT(midway, 100.0f);
+    Run(0.52f);
+    EXPECT_FLOAT_EQ(built.mesh->GetBlendShapeWeight(scream), 100.0f);
+}
+
+TEST_F(PostureHelpersTest, TheSpeedMonitorLatchesOnlyWhileTheSecondaryButtonHasItWatching) {
+    Weightless();
+    GameObject& go = GameObject::Create("Watched");
+    Rigidbody& body = go.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    auto& monitor = go.AddComponent<BodyTranslation>();
+    monitor.rbToCheckFor.Reset(&body);
+    monitor.velocityOffset = 1.0f;
+    Step();
+    EXPECT_FALSE(monitor.TookAction()) << "slow, but nobody asked it to watch";
+    InputInjector inject;
+    inject.SecondaryClick({10.0f, 10.0f});
+    Step(2);
+    EXPECT_TRUE(monitor.IsChecking());
+    EXPECT_TRUE(monitor.TookAction());
+    monitor.ResetMe();
+    body.SetVelocity({3.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_FALSE(monitor.TookAction()) << "fast enough";
+    inject.SecondaryClick({10.0f, 10.0f});
+    Step(2);
+    body.SetVelocity(Vec3(0.0f));
+    Step();
+    EXPECT_FALSE(monitor.IsChecking());
+    EXPECT_FALSE(monitor.TookAction()) << "a second click stopped the watch";
 }
 
 } // namespace
