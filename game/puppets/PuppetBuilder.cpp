@@ -16,6 +16,7 @@
 #include "game/puppets/CharacterExpression.h"
 #include "game/puppets/DraggableProfile.h"
 #include "game/puppets/PuppetHandler.h"
+#include "game/setpieces/PuppetTeleport.h"
 
 namespace wf {
 namespace {
@@ -130,6 +131,10 @@ BuiltPuppet PuppetBuilder::Build(GameObject& root, const PuppetOptions& options)
     const Transform* spineBone = muscles[static_cast<size_t>(spine)].GetBone();
     handler.chestWeldPosition = spineBone->InverseTransformPoint(muscles[static_cast<size_t>(chest)].GetBone()->GetPosition());
     out.handler = &handler;
+
+    // A portal carries a puppet by its hips, the root of every other part.
+    PuppetTeleport& carry = muscles[0].body->GetGameObject().AddComponent<PuppetTeleport>();
+    carry.hipBone = muscles[0].body;
 
     for (const Muscle& m : muscles) {
         DraggableProfile& part = m.body->GetGameObject().AddComponent<DraggableProfile>();

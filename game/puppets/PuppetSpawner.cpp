@@ -3,6 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Reflect.h"
 #include "game/puppets/PuppetBuilder.h"
+#include "engine/animation/Animator.h"
+#include "engine/ragdoll/ActiveRagdoll.h"
+#include "game/puppets/CharacterExpression.h"
+#include "game/puppets/GroundDetection.h"
+#include "game/puppets/HeadRotator.h"
+#include "game/puppets/PuppetHandler.h"
 
 namespace wf {
 
@@ -23,7 +29,25 @@ void PuppetSpawner::Awake() {
     options.damagingValueForOtherPuppets = damagingValueForOtherPuppets;
     options.changeParent = changeParent;
     options.animatorController = animatorController;
-    PuppetBuilder::Build(GetGameObject(), options);
+    AddPosture(PuppetBuilder::Build(GetGameObject(), options));
+}
+
+void PuppetSpawner::AddPosture(const BuiltPuppet& built) {
+    if (headTracking && built.animator) {
+        HeadRotator& head = built.animator->GetGameObject().AddComponent<HeadRotator>();
+        head.forceLookAt = forceLookAt;
+        head.dontLook = dontLook;
+        head.characterExpression.Reset(built.face);
+    }
+    if (groundDetection && built.ragdoll && !built.ragdoll->GetMuscles().empty()) {
+        GameObject& probe = GameObject::Create("GroundProbe", built.ragdoll->GetMuscles().front().GetBone());
+        probe.GetTransform().SetLocalPosition({0.0f, -groundProbeDrop, 0.0f});
+        GroundDetection& ground = GetGameObject().AddComponent<GroundDetection>();
+        ground.detectionTransform.Reset(&probe.GetTransform());
+        ground.puppetHandler.Reset(built.handler);
+        ground.detectionLayer = groundLayers;
+        ground.detectionDistance = groundProbeRadius;
+    }
 }
 
 } // namespace wf
@@ -39,4 +63,11 @@ WF_COMPONENT(wf::PuppetSpawner) {
     t.Field("damagingValueForOtherPuppets", &wf::PuppetSpawner::damagingValueForOtherPuppets);
     t.Field("changeParent", &wf::PuppetSpawner::changeParent);
     t.Field("animatorController", &wf::PuppetSpawner::animatorController);
+    t.Field("headTracking", &wf::PuppetSpawner::headTracking);
+    t.Field("forceLookAt", &wf::PuppetSpawner::forceLookAt);
+    t.Field("dontLook", &wf::PuppetSpawner::dontLook);
+    t.Field("groundDetection", &wf::PuppetSpawner::groundDetection);
+    t.Field("groundLayers", &wf::PuppetSpawner::groundLayers);
+    t.Field("groundProbeDrop", &wf::PuppetSpawner::groundProbeDrop);
+    t.Field("groundProbeRadius", &wf::PuppetSpawner::groundProbeRadius);
 }

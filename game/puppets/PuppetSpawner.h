@@ -7,8 +7,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/reflect/LayerMask.h"
 
 namespace wf {
+
+struct BuiltPuppet;
 
 class PuppetSpawner : public Component {
 public:
@@ -23,11 +26,23 @@ public:
     float damagingValueForOtherPuppets = 6.0f; // metres per second
     bool changeParent = true;
     std::string animatorController = "Animations/Puppet";
+    // Head tracking: a HeadRotator on the animator's object, with these settings.
+    bool headTracking = false;
+    bool forceLookAt = false;
+    bool dontLook = false;
+    // Ground detection: a GroundDetection whose probe hangs below the hips,
+    // groundProbeDrop metres down, groundProbeRadius metres wide.
+    bool groundDetection = false;
+    LayerMask groundLayers;
+    float groundProbeDrop = 0.72f;
+    float groundProbeRadius = 0.3f;
 
     void Awake() override;
     bool HasBuilt() const { return _built; }
 
 private:
+    void AddPosture(const BuiltPuppet& built);
+
     bool _built = false;
 };
 

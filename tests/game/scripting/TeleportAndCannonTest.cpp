@@ -11,7 +11,7 @@
 #include "game/puppets/DraggableProfile.h"
 #include "game/puppets/PuppetHandler.h"
 #include "game/scripting/CanonAction.h"
-#include "game/scripting/PuppetTeleport.h"
+#include "game/setpieces/PuppetTeleport.h"
 #include "game/scripting/TeleportAction.h"
 #include "game/scripting/TweenAnimation.h"
 #include "tests/game/scripting/ScriptingTestScene.h"
@@ -23,11 +23,13 @@ using Lines = std::vector<std::string>;
 
 class TeleportAndCannonTest : public ScriptingScene {
 protected:
-    // A puppet whose hips a portal can carry (the part the web grabs is
-    // another matter: the portal looks for ITeleportable only).
+    // A puppet as the game builds it: a portal can carry it by its hips (the
+    // part the web grabs is another matter: the portal looks for
+    // ITeleportable only).
     BuiltPuppet TeleportablePuppet(const std::string& name, const Vec3& feet) {
         BuiltPuppet p = MakePuppet(name, feet);
-        Body(p, "pelvis").GetGameObject().AddComponent<PuppetTeleport>();
+        EXPECT_NE(Body(p, "pelvis").GetGameObject().GetComponent<PuppetTeleport>(), nullptr)
+            << "every puppet's hips carry a PuppetTeleport";
         return p;
     }
     // Every muscle within reach of the hips and none torn off: the puppet is whole.
