@@ -27,6 +27,42 @@ Kind Classify(const std::string& relative, const nlohmann::json& data) {
     return Kind::Other;
 }
 
+// The object at a path of child names below `root` in prefab JSON, or null.
+const nlohmann::json* FindByPath(const nlohmann::json& root, const std::string& path) {
+    const nlohmann::json* node = &root;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        const nlohmann::json* next = nullptr;
+        if (node->contains("children") && (*node)["children"].is_array())
+            for (const nlohmann::json& child : (*node)["children"])
+                if (child.is_object() && child.value("name", std::string()) == name) next = &child;
+        if (!next) return nullptr;
+        node = next;
+        start = end + 1;
+    }
+    return node;
+}
+
+// A level whose camera is not the main camera plays, but the walls at the
+// edges of the view and the death shake find no camera: say so.
+void CheckLevelCamera(const std::string& relative, const nlohmann::json& level) {
+    if (!level.contains("components") || !level["components"].is_array()) return;
+    for (const nlohmann::json& c : level["components"]) {
+        if (!c.is_object() || c.value("type", std::string()) != "LevelComponent") continue;
+        if (!c.contains("fields") || !c["fields"].is_object()) return;
+        const nlohmann::json& field = c["fields"].value("levelCameraTransforms", nlohmann::json());
+        if (!field.is_string()) return;
+        const nlohmann::json* camera = FindByPath(level, field.get<std::string>());
+        if (camera && camera->value("tag", std::string()) != "MainCamera")
+            Log::Warning(relative, ": ", level.value("name", std::string()), "/", field.get<std::string>(),
+                         ": the level camera is not tagged \"MainCamera\"; its level gets no screen-edge walls and no "
+                         "camera shake");
+        return;
+    }
+}
+
 void Build(const Prefab& prefab) {
     BuildOptions options;
     options.validateOnly = true;
@@ -80,6 +116,7 @@ AssetValidator::Counts AssetValidator::ValidateTree(const fs::path& root) {
             ++counts.prefabs;
             auto prefab = Resources::LoadPrefab(resourcePath);
             if (prefab) Build(*prefab.Value());
+            if (relative.rfind("NewLevels/", 0) == 0) CheckLevelCamera(relative, data);
             break;
         }
         case Kind::DataAsset:

@@ -71,7 +71,22 @@ TEST(ValidatorTest, AGoodFolderPasses) {
 TEST(ValidatorTest, TheBuiltInAssetsPass) {
     const ToolRun run = RunTool(WEBFLING_VALIDATOR);
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find(", 0 errors"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(", 0 errors, 0 warnings"), std::string::npos) << run.output;
+}
+
+TEST(ValidatorTest, ALevelWhoseCameraIsNotTheMainCameraIsNamed) {
+    const TempDir folder;
+    folder.Write("NewLevels/Untagged.json", R"({
+      "name": "Untagged",
+      "components": [{"type": "LevelComponent", "fields": {"levelCameraTransforms": "Rig/Camera"}}],
+      "children": [{"name": "Rig", "children": [{"name": "Camera", "components": [{"type": "Camera"}]}]}]
+    })");
+    const ToolRun run = RunTool(std::string(WEBFLING_VALIDATOR) + " --assets " + Quote(folder.Path()));
+    EXPECT_EQ(run.status, 0) << "a warning, not an error: the level plays\n" << run.output;
+    EXPECT_NE(run.output.find("warning: NewLevels/Untagged.json: Untagged/Rig/Camera: the level camera is not tagged "
+                              "\"MainCamera\""),
+              std::string::npos)
+        << run.output;
 }
 
 } // namespace
