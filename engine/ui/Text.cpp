@@ -136,6 +136,50 @@ float Text::GetPreferredHeight() {
            float(pixelSize);
 }
 
+void Text::LayOut(Font& f, const LayoutKey& key) {
+    _placed.clear();
+    _placedLines = 0;
+    const int pixelSize = key.pixelSize;
+    const float toUnits = fontSize / float(pixelSize); // canvas units per raster pixel
+    const auto cps = DecodeUtf8(text);
+    std::vector<Line> lines = BreakLines(f, cps, pixelSize, key.width / toUnits);
+
+    const Font::Metrics metrics = f.GetMetrics(pixelSize);
+    const float ascent = metrics.ascent * toUnits;
+    const float descent = metrics.descent * toUnits;
+    const float lineHeight = metrics.LineHeight() * lineSpacing * toUnits;
+    if (verticalOverflow == VerticalWrapMode::Truncate) {
+        // Whole lines only: the k-th line needs ascent - descent + k line heights.
+        size_t fit = 0;
+        while (fit < lines.size() && ascent - descent + float(fit) * lineHeight <= key.height + 1e-3f) ++fit;
+        lines.resize(fit);
+    }
+    if (lines.empty()) return;
+    const float blockHeight = ascent - descent + float(lines.size() - 1) * lineHeight;
+    float top = key.height; // upper
+    if (Row(alignment) == 1) top = key.height * 0.5f + blockHeight * 0.5f;
+    if (Row(alignment) == 2) top = blockHeight;
+
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        const float width = line.width * toUnits;
+        float x = 0; // left
+        if (Column(alignment) == 1) x = (key.width - width) * 0.5f;
+        if (Column(alignment) == 2) x = key.width - width;
+        const float baseline = top - ascent - float(li) * lineHeight;
+        float pen = 0; // raster pixels along the line
+        for (size_t i = line.begin; i < line.end; ++i) {
+            if (i > line.begin) pen += f.GetKerning(cps[i - 1], cps[i], pixelSize);
+            const Font::Glyph& g = f.GetGlyph(cps[i], pixelSize);
+            if (g.page >= 0)
+                _placed.push_back({{x + (pen + float(g.x0)) * toUnits, baseline + float(g.y0) * toUnits},
+                                   Vec2(float(g.width), float(g.height)) * toUnits, g.uvMin, g.uvMax, g.page});
+            pen += g.advance;
+        }
+    }
+    _placedLines = int(lines.size());
+}
+
 void Text::BuildGeometry(UiDrawList& list, const RectTransform& rect, Color tinted) {
     _lineCount = 0;
     if (text.empty() || fontSize <= 0) return;
@@ -145,60 +189,32 @@ void Text::BuildGeometry(UiDrawList& list, const RectTransform& rect, Color tint
     // Rasterise at the size the text covers on screen.
     const float pixelScale = rect.GetPixelScale();
     if (pixelScale <= 0) return;
-    const int pixelSize = std::clamp(int(std::lround(fontSize * pixelScale)), 1, Font::MaxPixelSize);
-    const float toUnits = fontSize / float(pixelSize); // canvas units per raster pixel
-
     const UiRect& r = rect.GetLayoutRect();
-    const auto cps = DecodeUtf8(text);
-    std::vector<Line> lines = BreakLines(*f, cps, pixelSize, r.width / toUnits);
-
-    const Font::Metrics metrics = f->GetMetrics(pixelSize);
-    const float ascent = metrics.ascent * toUnits;
-    const float descent = metrics.descent * toUnits;
-    const float lineHeight = metrics.LineHeight() * lineSpacing * toUnits;
-    if (verticalOverflow == VerticalWrapMode::Truncate) {
-        // Whole lines only: the k-th line needs ascent - descent + k line heights.
-        size_t fit = 0;
-        while (fit < lines.size() && ascent - descent + float(fit) * lineHeight <= r.height + 1e-3f) ++fit;
-        lines.resize(fit);
+    LayoutKey key{text, f, std::clamp(int(std::lround(fontSize * pixelScale)), 1, Font::MaxPixelSize), r.width, r.height,
+                  fontSize, lineSpacing, alignment, horizontalOverflow, verticalOverflow};
+    if (!_hasLayout || !(key == _layoutKey)) {
+        LayOut(*f, key);
+        _layoutKey = std::move(key);
+        _hasLayout = true;
     }
-    if (lines.empty()) return;
-    const float blockHeight = ascent - descent + float(lines.size() - 1) * lineHeight;
-    float top = r.y + r.height; // upper
-    if (Row(alignment) == 1) top = r.y + r.height * 0.5f + blockHeight * 0.5f;
-    if (Row(alignment) == 2) top = r.y + blockHeight;
 
     const glm::mat3& m = rect.GetLocalToScreen();
     // Axis-aligned labels snap each glyph to whole pixels: sharp edges.
     const bool snap = std::abs(m[0][1]) < 1e-6f && std::abs(m[1][0]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0;
     const auto& pages = f->GetPages();
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        const float width = line.width * toUnits;
-        float x = r.x; // left
-        if (Column(alignment) == 1) x = r.x + (r.width - width) * 0.5f;
-        if (Column(alignment) == 2) x = r.x + r.width - width;
-        const float baseline = top - ascent - float(li) * lineHeight;
-        float pen = 0; // raster pixels along the line
-        for (size_t i = line.begin; i < line.end; ++i) {
-            if (i > line.begin) pen += f->GetKerning(cps[i - 1], cps[i], pixelSize);
-            const Font::Glyph& g = f->GetGlyph(cps[i], pixelSize);
-            if (g.page >= 0) {
-                const Vec2 lo{x + (pen + float(g.x0)) * toUnits, baseline + float(g.y0) * toUnits};
-                const Vec2 size = Vec2(float(g.width), float(g.height)) * toUnits;
-                Vec2 corners[4] = {ToScreen(m, lo), ToScreen(m, {lo.x + size.x, lo.y}), ToScreen(m, lo + size),
-                                   ToScreen(m, {lo.x, lo.y + size.y})};
-                if (snap) {
-                    const Vec2 shift = glm::round(corners[0]) - corners[0];
-                    for (Vec2& c : corners) c += shift;
-                }
-                const Vec2 uvs[4] = {{g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}, g.uvMin};
-                list.AddQuad(corners, uvs, tinted, pages[size_t(g.page)], this);
-            }
-            pen += g.advance;
+    const Vec2 origin{r.x, r.y};
+    for (const PlacedGlyph& g : _placed) {
+        const Vec2 lo = origin + g.lo;
+        Vec2 corners[4] = {ToScreen(m, lo), ToScreen(m, {lo.x + g.size.x, lo.y}), ToScreen(m, lo + g.size),
+                           ToScreen(m, {lo.x, lo.y + g.size.y})};
+        if (snap) {
+            const Vec2 shift = glm::round(corners[0]) - corners[0];
+            for (Vec2& c : corners) c += shift;
         }
+        const Vec2 uvs[4] = {{g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}, g.uvMin};
+        list.AddQuad(corners, uvs, tinted, pages[size_t(g.page)], this);
     }
-    _lineCount = int(lines.size());
+    _lineCount = _placedLines;
 }
 
 } // namespace wf

@@ -3,7 +3,10 @@
 // an alignment, wrapped at word boundaries (a word longer than the line
 // breaks between letters) or left to run over, and '\n' starting a new line.
 // The text may change every frame; glyphs are rasterised at the size they
-// cover on screen and cached by the font. Without a font of its own a label
+// cover on screen and cached by the font, and the layout (line breaks and
+// glyph places in the rectangle) is kept until the text, the font, the
+// size on screen, the rectangle's size or a layout field changes: a label
+// that moves or fades is not laid out again. Without a font of its own a label
 // uses Font::Default(); with no font at all it draws nothing and says so once.
 #include <memory>
 #include <string>
@@ -56,6 +59,30 @@ private:
     float Measure(Font& f, const std::vector<uint32_t>& cps, size_t begin, size_t end, int pixelSize) const;
     std::vector<Line> BreakLines(Font& f, const std::vector<uint32_t>& cps, int pixelSize, float maxWidth) const;
 
+    // What a layout depends on.
+    struct LayoutKey {
+        std::string text;
+        const Font* font = nullptr;
+        int pixelSize = 0;
+        float width = 0, height = 0; // the rectangle, canvas units
+        float fontSize = 0, lineSpacing = 0;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Overflow;
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+    };
+    // A glyph's quad in canvas units from the rectangle's lower-left corner.
+    struct PlacedGlyph {
+        Vec2 lo{0}, size{0};
+        Vec2 uvMin{0}, uvMax{0};
+        int page = 0;
+    };
+    void LayOut(Font& f, const LayoutKey& key);
+
+    LayoutKey _layoutKey;
+    bool _hasLayout = false;
+    std::vector<PlacedGlyph> _placed;
+    int _placedLines = 0;
     int _lineCount = 0;
     bool _warnedNoFont = false;
 };

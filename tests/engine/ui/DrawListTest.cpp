@@ -184,6 +184,33 @@ TEST_F(DrawList, LabelsDrawOneQuadPerVisibleGlyphAndFollowTheirText) {
     EXPECT_EQ(Font::Default()->GetGlyphCount(), cached) << "glyphs already made are reused";
 }
 
+TEST_F(DrawList, AMovedLabelKeepsItsLinesAndAResizedOneWrapsAnew) {
+    // The layout is kept between frames; what it depends on must still reach it.
+    Text& label = MakeText("the quick brown fox jumps", 100, 100, 1000, 1000);
+    label.fontSize = 40;
+    Build();
+    ASSERT_EQ(label.GetLineCount(), 1);
+    Vec2 lo, hi, movedLo, movedHi;
+    ASSERT_TRUE(Build().GetBounds(&label, lo, hi));
+    RectTransform& rect = *label.GetGameObject().GetComponent<RectTransform>();
+    rect.SetAnchoredPosition(rect.anchoredPosition + Vec2(50, -30));
+    ASSERT_TRUE(Build().GetBounds(&label, movedLo, movedHi));
+    EXPECT_NEAR(movedLo.x - lo.x, 50, 1.01f) << "the glyphs travel with their rectangle";
+    EXPECT_NEAR(movedLo.y - lo.y, -30, 1.01f);
+    EXPECT_NEAR((movedHi - movedLo).x, (hi - lo).x, 0.01f);
+
+    rect.SetSizeDelta({300, rect.GetSizeDelta().y});
+    Build();
+    EXPECT_GE(label.GetLineCount(), 2) << "narrower: wrapped again";
+    label.fontSize = 20;
+    Build();
+    const int smaller = label.GetLineCount();
+    EXPECT_LT(smaller, 3);
+    label.alignment = TextAnchor::UpperRight;
+    ASSERT_TRUE(Build().GetBounds(&label, lo, hi));
+    EXPECT_GT(hi.x, movedLo.x + 250) << "right-aligned: against the right edge";
+}
+
 TEST_F(DrawList, LabelsWrapAlignAndTruncateInsideTheirRectangle) {
     Text& label = MakeText("the quick brown fox jumps over the lazy dog", 100, 100, 400, 1000);
     label.fontSize = 40;
