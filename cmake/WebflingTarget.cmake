@@ -37,6 +37,9 @@ function(webfling_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests include shared helpers by path from the root (tests/...), also those
+  # that link none of our modules.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE WEBFLING_ASSET_ROOT="${WEBFLING_ASSET_ROOT}"
     WEBFLING_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   webfling_settings(${name})

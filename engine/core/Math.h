@@ -3,6 +3,8 @@
 // Z forward, X right (left-handed, as level designers expect); one unit is one
 // metre. Euler angles are degrees applied Z, then X, then Y.
 #define GLM_FORCE_XYZW_ONLY
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -50,6 +52,17 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = Up());
 float Repeat360(float degrees);
 bool IsFinite(const Vec3& v);
 bool IsFinite(const Quat& q);
+// A well-mixed 32-bit hash (lowbias32, from Chris Wellons' hash prospector):
+// neighbouring inputs give unrelated outputs, so procedural paths and noise
+// can find any of their points from a seed without storing them.
+constexpr uint32_t Hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
 
 } // namespace math
 } // namespace wf

@@ -7,18 +7,9 @@
 namespace wf {
 
 namespace {
-// A well-mixed 32-bit hash (the finaliser of MurmurHash3), so neighbouring
-// lattice points get unrelated gradients.
-uint32_t Mix(uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x85ebca6bu;
-    h ^= h >> 13;
-    h *= 0xc2b2ae35u;
-    h ^= h >> 16;
-    return h;
-}
+// Neighbouring lattice points get unrelated gradients.
 float GradientAt(int64_t cell, uint32_t seed) {
-    const uint32_t h = Mix(static_cast<uint32_t>(cell) ^ Mix(seed + 0x9e3779b9u));
+    const uint32_t h = math::Hash32(static_cast<uint32_t>(cell) ^ math::Hash32(seed + 0x9e3779b9u));
     return static_cast<float>(h) / 4294967295.0f * 2.0f - 1.0f; // slope in -1..1
 }
 } // namespace

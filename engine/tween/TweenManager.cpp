@@ -55,18 +55,10 @@ Vec4 ShortestTurn(const Quat& q0, const Quat& q1) {
 }
 
 // Shake paths are drawn from a seed with a hash, so that any point of the
-// path is found without storing it (lowbias32, Chris Wellons' hash prospector).
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
+// path is found without storing it.
 // Uniform in [0, 1) for (seed, waypoint, which number of it).
 float Unit(uint32_t seed, uint32_t i, uint32_t salt) {
-    return float(Hash(seed ^ Hash(i * 4u + salt + 0x9e3779b9u)) >> 8) * (1.0f / 16777216.0f);
+    return float(math::Hash32(seed ^ math::Hash32(i * 4u + salt + 0x9e3779b9u)) >> 8) * (1.0f / 16777216.0f);
 }
 Vec3 UnitVector(uint32_t seed, uint32_t i, uint32_t salt) {
     const float z = 2 * Unit(seed, i, salt) - 1;

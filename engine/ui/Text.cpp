@@ -190,9 +190,15 @@ void Text::BuildGeometry(UiDrawList& list, const RectTransform& rect, Color tint
     const float pixelScale = rect.GetPixelScale();
     if (pixelScale <= 0) return;
     const UiRect& r = rect.GetLayoutRect();
-    LayoutKey key{text, f, std::clamp(int(std::lround(fontSize * pixelScale)), 1, Font::MaxPixelSize), r.width, r.height,
-                  fontSize, lineSpacing, alignment, horizontalOverflow, verticalOverflow};
-    if (!_hasLayout || !(key == _layoutKey)) {
+    const int pixelSize = std::clamp(int(std::lround(fontSize * pixelScale)), 1, Font::MaxPixelSize);
+    // Compared field by field first: a label drawn unchanged copies nothing.
+    const LayoutKey& k = _layoutKey;
+    const bool current = _hasLayout && k.text == text && k.font == f && k.pixelSize == pixelSize && k.width == r.width &&
+                         k.height == r.height && k.fontSize == fontSize && k.lineSpacing == lineSpacing &&
+                         k.alignment == alignment && k.horizontal == horizontalOverflow && k.vertical == verticalOverflow;
+    if (!current) {
+        LayoutKey key{text, f, pixelSize, r.width, r.height, fontSize, lineSpacing, alignment, horizontalOverflow,
+                      verticalOverflow};
         LayOut(*f, key);
         _layoutKey = std::move(key);
         _hasLayout = true;

@@ -69,7 +69,6 @@ private:
         TextAnchor alignment = TextAnchor::UpperLeft;
         HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
         VerticalWrapMode vertical = VerticalWrapMode::Overflow;
-        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
     };
     // A glyph's quad in canvas units from the rectangle's lower-left corner.
     struct PlacedGlyph {
