@@ -162,6 +162,13 @@ void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
     });
 }
 
+void PlayerPrefs::SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    Write([&](PrefsStore& store, Written& written) {
+        store.SetInts(values);
+        for (const auto& [key, value] : values) written.emplace_back(std::string(key), PrefsStore::ValueText(value));
+    });
+}
+
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     Write([&](PrefsStore& store, Written& written) {
         store.SetString(key, value);

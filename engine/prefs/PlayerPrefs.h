@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace wf {
 
@@ -37,6 +39,9 @@ public:
 
     static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
     static void SetInt(std::string_view key, std::int32_t value);
+    // Several ints in one write: after a kill the file holds all or none.
+    // The observer hears each key in the order given.
+    static void SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);

@@ -34,6 +34,13 @@ public:
     // next launch: 1 heavy bodies, 0 not (not a settings switch: not inverted).
     static constexpr IntPref FetchedDataToUseHeavyRb{"UseHeavyMass", 1};
 
+    // The catalogue index and the shown level number move together: one
+    // write carries both, so a kill never leaves them a step apart.
+    static void SetLevelProgress(int32_t levelIndex, int32_t levelCount);
+    // The stored level number plus one; it stops at the largest int rather
+    // than wrapping to a negative level.
+    static int32_t NextLevelCount();
+
     // A switch reads as on exactly when its stored value is not 1.
     static bool SwitchIsOn(const IntPref& pref) { return pref.Get() != 1; }
     // Stores the switch's state inverted: off stores 1, on stores 0.

@@ -203,10 +203,9 @@ void LevelsManager::SpawnTheLevel(GameState state) {
     switch (state) {
     case GameState::LevelComplete: {
         if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Complete, PrefsData::GetLevelCount.Get());
-        PrefsData::GetLevelCount.Set(PrefsData::GetLevelCount.Get() + 1);
-        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, PrefsData::GetLevelCount.Get());
         _curLevelIndex = NextIndex(_curLevelIndex);
-        PrefsData::GetLevelIndex.Set(_curLevelIndex);
+        PrefsData::SetLevelProgress(_curLevelIndex, PrefsData::NextLevelCount());
+        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, PrefsData::GetLevelCount.Get());
         if (Transform* pivot = punchPivot.Get()) pivot->SetParent(nullptr, true);
         RespawnALevel();
         break;
@@ -236,12 +235,12 @@ void LevelsManager::ReplayPreviousLevel() { GameEvents::GameStateChanged.Send(Ga
 
 void LevelsManager::GoForNextLevel() {
     _curLevelIndex = NextIndex(_curLevelIndex);
-    PrefsData::GetLevelCount.Set(PrefsData::GetLevelCount.Get() + 1);
-    SetLevelText();
+    const int32_t levelCount = PrefsData::NextLevelCount();
     RespawnALevel();
     // Stored after the spawn: an entry that would not load was skipped, and
     // the next run must resume at the level actually played.
-    PrefsData::GetLevelIndex.Set(_curLevelIndex);
+    PrefsData::SetLevelProgress(_curLevelIndex, levelCount);
+    SetLevelText();
 }
 
 } // namespace wf

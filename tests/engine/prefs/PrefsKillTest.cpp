@@ -135,7 +135,8 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
 
         const int done = progress->done;
         const int started = progress->started;
-        if (fs::exists(file.string() + ".tmp")) ++tempLeft;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().rfind("prefs.json.tmp", 0) == 0) ++tempLeft;
 
         // The file parses, has our shape, and holds what the child wrote.
         auto parsed = test::ParseFile(file);

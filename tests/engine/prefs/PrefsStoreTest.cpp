@@ -10,8 +10,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -23,6 +25,17 @@ using test::ParseFile;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+
+// Names in the folder other than the file itself and its lock.
+std::vector<std::string> Leftovers(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "prefs.json" && name != "prefs.json.lock") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // ---- values -----------------------------------------------------------------
 
@@ -208,9 +221,34 @@ TEST(PrefsStoreTest, LeavesNoTempFileAndReplacesAStaleOne) {
     EXPECT_TRUE(log.Lines().empty()) << log.All();
     EXPECT_EQ(store.GetInt("a"), 1);
     store.SetInt("b", 2);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
+}
+
+// Whatever lies at a temp name is neither followed nor in the way: each save
+// makes a fresh temp file.
+TEST(PrefsStoreTest, ALinkOrFolderAtTheTempPathIsNeitherFollowedNorInTheWay) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.json";
+    PrefsStore store(file);
+    store.SetInt("a", 1);
+    WriteFile(dir / "victim", "someone else's file");
+    fs::create_symlink(dir / "victim", dir / "prefs.json.tmp");
+    fs::create_directory(dir / "prefs.json.tmp.folder");
+    LogCapture log;
+    for (int i = 2; i <= 3; ++i) {
+        store.SetInt("a", i);
+        EXPECT_TRUE(store.IsSaved());
+        EXPECT_EQ(ParseFile(file).value()["ints"]["a"], i);
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.All();
+    EXPECT_EQ(ReadFile(dir / "victim"), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(dir / "prefs.json.tmp"));
+    // The next game to open the folder takes the link away (not its target);
+    // a folder is not its to remove.
+    PrefsStore next(file);
+    EXPECT_EQ(next.GetInt("a"), 3);
+    EXPECT_EQ(Leftovers(dir.Path()), (std::vector<std::string>{"prefs.json.tmp.folder", "victim"}));
+    EXPECT_EQ(ReadFile(dir / "victim"), "someone else's file");
 }
 
 TEST(PrefsStoreTest, AnUnchangedValueIsNotRewritten) {
@@ -298,14 +336,55 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NewerVersion", R"({"version":2,"ints":{},"strings":{}})", "\"version\" is 2, not 1"},
         CorruptCase{"VersionIsText", R"({"version":"1","ints":{},"strings":{}})", "\"version\" is \"1\""},
         CorruptCase{"IntsIsArray", R"({"version":1,"ints":[],"strings":{}})", "\"ints\" is missing or not an object"},
-        CorruptCase{"NoStrings", R"({"version":1,"ints":{}})", "\"strings\" is missing or not an object"},
-        CorruptCase{"IntIsText", R"({"version":1,"ints":{"a":"1"},"strings":{}})", "\"ints\".\"a\" is \"1\", not a 32-bit integer"},
-        CorruptCase{"IntIsFraction", R"({"version":1,"ints":{"a":1.5},"strings":{}})", "not a 32-bit integer"},
-        CorruptCase{"IntTooBig", R"({"version":1,"ints":{"a":2147483648},"strings":{}})", "2147483648, not a 32-bit integer"},
-        CorruptCase{"IntTooSmall", R"({"version":1,"ints":{"a":-2147483649},"strings":{}})", "not a 32-bit integer"},
-        CorruptCase{"StringIsInt", R"({"version":1,"ints":{},"strings":{"s":3}})", "\"strings\".\"s\" is 3, not a string"},
-        CorruptCase{"KeyInBoth", R"({"version":1,"ints":{"k":1},"strings":{"k":"1"}})", "\"k\" is in both"},
-        CorruptCase{"UnknownMember", R"({"version":1,"ints":{},"strings":{},"floats":{}})", "unknown member \"floats\""}),
+        CorruptCase{"NoStrings", R"({"version":1,"ints":{}})", "\"strings\" is missing or not an object"}),
+    [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
+
+// One bad entry costs only itself: the good keys are read, the file is
+// rewritten without it, and the original is kept aside for a look by hand.
+class PrefsStoreBadEntryTest : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(PrefsStoreBadEntryTest, IsDroppedAndNamedWhileTheGoodKeysStay) {
+    const CorruptCase& c = GetParam();
+    TempDir dir;
+    const fs::path file = dir / "prefs.json";
+    WriteFile(file, c.content);
+    std::vector<std::string> kept;
+    {
+        LogCapture log;
+        PrefsStore store(file);
+        kept = store.Keys();
+        EXPECT_EQ(store.GetInt("levelCount"), 7);
+        EXPECT_EQ(store.GetString("IABTCF_PurposeConsents"), "1011");
+        EXPECT_FALSE(store.GetString("k").size() || store.HasKey("a") || store.HasKey("s")) << "the bad entry is gone";
+        ASSERT_EQ(log.Lines().size(), 1u) << log.All();
+        EXPECT_EQ(log.Count(LogLevel::Warning, file.string()), 1) << log.All();
+        EXPECT_EQ(log.Count(LogLevel::Warning, c.whatIsWrong), 1) << log.All();
+        EXPECT_TRUE(store.IsSaved());
+        EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt"), c.content);
+    }
+    LogCapture log;
+    PrefsStore reopened(file);
+    EXPECT_TRUE(log.Lines().empty()) << log.All();
+    EXPECT_EQ(reopened.Keys(), kept) << "the file holds what was kept";
+}
+
+std::string WithGoodKeys(const std::string& ints, const std::string& strings, const std::string& more = "") {
+    return R"({"version":1,"ints":{"levelCount":7)" + ints + R"(},"strings":{"IABTCF_PurposeConsents":"1011")" +
+           strings + "}" + more + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PrefsStoreBadEntryTest,
+    ::testing::Values(
+        CorruptCase{"IntWrittenAsFloat", WithGoodKeys(R"(,"curLevelIndex":3.0)", ""), "\"ints\".\"curLevelIndex\" is 3.0, not a 32-bit integer"},
+        CorruptCase{"IntIsText", WithGoodKeys(R"(,"a":"1")", ""), "\"ints\".\"a\" is \"1\", not a 32-bit integer"},
+        CorruptCase{"IntTooBig", WithGoodKeys(R"(,"a":2147483648)", ""), "2147483648, not a 32-bit integer"},
+        CorruptCase{"IntTooSmall", WithGoodKeys(R"(,"a":-2147483649)", ""), "not a 32-bit integer"},
+        CorruptCase{"StringIsInt", WithGoodKeys("", R"(,"s":3)"), "\"strings\".\"s\" is 3, not a string"},
+        CorruptCase{"KeyInBoth", WithGoodKeys(R"(,"k":1)", R"(,"k":"1")"), "\"k\" is in both"},
+        CorruptCase{"LongKey", WithGoodKeys(",\"" + std::string(300, 'k') + "\":1", ""), "a key of 300 bytes"},
+        CorruptCase{"LongText", WithGoodKeys("", R"(,"s":")" + std::string(5000, 't') + "\""), "a text of 5000 bytes"},
+        CorruptCase{"UnknownMember", WithGoodKeys("", "", R"(,"floats":{})"), "unknown member \"floats\""}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
 
 TEST(PrefsStoreTest, AnEarlierCorruptFileIsNeverLost) {
@@ -331,34 +410,72 @@ TEST(PrefsStoreTest, AnEarlierCorruptFileIsNeverLost) {
     EXPECT_EQ(ReadFile(dir / "prefs.json.corrupt.3"), "fourth");
 }
 
-// ---- failed writes -----------------------------------------------------------
+// ---- two games on one folder ------------------------------------------------
 
-TEST(PrefsStoreWriteFailureTest, TempFileBlockedKeepsValueInMemoryAndOldFile) {
+// A second game on the same folder says so, reads the first's progress,
+// never writes over it, and saves its own changes on top once the first has
+// gone. The first game is a forked child that holds its store open until told.
+TEST(PrefsStoreTest, ASecondGameOnTheFolderLosesNeitherGamesWrites) {
     TempDir dir;
     const fs::path file = dir / "prefs.json";
-    PrefsStore store(file);
-    store.SetInt("a", 1);
-    const std::string before = ReadFile(file);
+    int toChild[2];
+    int toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        char go = 0;
+        PrefsStore store(file);
+        store.SetInt("levelCount", 5);
+        (void)!::write(toParent[1], "r", 1);
+        (void)!::read(toChild[0], &go, 1);
+        store.SetInt("curLevelIndex", 4); // while the second game runs
+        ::_exit(store.IsSaved() ? 0 : 1);
+    }
+    char ready = 0;
+    ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
 
-    // Works for root too, unlike a read-only folder.
-    fs::create_directory(dir / "prefs.json.tmp");
     LogCapture log;
-    store.SetInt("b", 2);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.All();
-    EXPECT_EQ(log.Count(LogLevel::Error, file.string()), 1) << log.All();
-    EXPECT_EQ(store.GetInt("b"), 2);
-    EXPECT_FALSE(store.IsSaved());
-    EXPECT_EQ(ReadFile(file), before);
+    PrefsStore second(file);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "is in use by another running game (process " + std::to_string(first) + ")"), 1)
+        << log.All();
+    EXPECT_FALSE(second.OwnsFolder());
+    EXPECT_EQ(second.GetInt("levelCount"), 5);
+    second.SetInt("Music", 1);
+    EXPECT_EQ(second.GetInt("Music"), 1);
+    EXPECT_FALSE(second.IsSaved());
+    EXPECT_FALSE(ParseFile(file).value()["ints"].contains("Music")) << "the first game's file is left to it";
 
-    // Once writing works again the next change saves everything held.
-    fs::remove(dir / "prefs.json.tmp");
-    store.SetInt("c", 3);
-    EXPECT_TRUE(store.IsSaved());
-    PrefsStore reopened(file);
-    EXPECT_EQ(reopened.GetInt("a"), 1);
-    EXPECT_EQ(reopened.GetInt("b"), 2);
-    EXPECT_EQ(reopened.GetInt("c"), 3);
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(log.Lines().size(), 1u) << "said once: " << log.All();
+
+    second.SetInt("Sound", 1);
+    EXPECT_TRUE(second.OwnsFolder());
+    EXPECT_TRUE(second.IsSaved());
+    PrefsStore after(file);
+    EXPECT_EQ(after.GetInt("levelCount"), 5);
+    EXPECT_EQ(after.GetInt("curLevelIndex"), 4) << "the first game's last write survives";
+    EXPECT_EQ(after.GetInt("Music"), 1);
+    EXPECT_EQ(after.GetInt("Sound"), 1);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
 }
+
+TEST(PrefsStoreTest, SeveralIntsGoInOneWrite) {
+    TempDir dir;
+    PrefsStore store = PrefsStore::OpenDirectory(dir.Path());
+    store.SetInts({{"levelCount", 4}, {"curLevelIndex", 3}});
+    const auto parsed = ParseFile(store.FilePath()).value();
+    EXPECT_EQ(parsed["ints"]["levelCount"], 4);
+    EXPECT_EQ(parsed["ints"]["curLevelIndex"], 3);
+}
+
+// ---- failed writes -----------------------------------------------------------
 
 TEST(PrefsStoreWriteFailureTest, FolderThatCannotBeMadeKeepsValuesInMemory) {
     TempDir dir;
@@ -418,7 +535,7 @@ TEST(PrefsStoreWriteFailureTest, ReadOnlyFolderLogsAnErrorAndKeepsTheValue) {
     if (result == test::ChildSkip) GTEST_SKIP() << "cannot drop root here";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(file), before);
-    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+    EXPECT_EQ(Leftovers(folder), std::vector<std::string>{});
 }
 
 TEST(PrefsStoreWriteFailureTest, AnUnreadableFileIsNotWrittenOver) {
@@ -476,7 +593,7 @@ TEST(PrefsStoreWriteFailureTest, AWriteCutShortLeavesTheOldFile) {
         if (store.IsSaved()) return 11;
         if (log.Count(LogLevel::Error, file.string()) != 1) return 12;
         if (ReadFile(file) != before) return 13;
-        if (std::filesystem::exists(file.string() + ".tmp")) return 14;
+        if (!Leftovers(file.parent_path()).empty()) return 14;
 
         // Space again: the same value is written now, not skipped as unchanged.
         limit.rlim_cur = hard;
