@@ -27,6 +27,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->transform(CLI::Transformer(std::map<std::string, int>{{"all", 0}}))
         ->check(CLI::Range(0, 100000));
     cli.add_option("--screenshots", o.screenshotsDir, "Folder for PNGs: each level the autoplay wins, and F12 in the window");
+    cli.add_option("--seed", o.seed, "Seed of the game's random stream");
+    cli.add_option("--record", o.record, "Write the run's touches, seed, preferences and frame time to FILE at its end");
+    cli.add_option("--replay", o.replay, "Play a recorded run again; prints a hash of the world each second and at the end")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--offline", o.offline, "Simulate a device with no network (no ads, services start at once)");
     try {
         cli.parse(argc, argv);

@@ -28,6 +28,12 @@ struct AppOptions {
     int levels = 5; // autoplay: levels to win before exiting; 0: as many as the catalogue lists
     // Autoplay in a window or offscreen: a PNG of each won level goes here.
     std::string screenshotsDir;
+    // The random stream's seed (the stream's own default unless given).
+    unsigned seed = 5489u;
+    // Writes the run's input, seed, preferences and frame time here at its end.
+    std::string record;
+    // Plays a recorded run again, printing a hash of the world each second.
+    std::string replay;
     // Simulates a device with no network: the outside services start at once, without ads.
     bool offline = false;
 };

@@ -3,8 +3,12 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
+#include "app/RunRecorder.h"
+#include "app/RunReplayer.h"
 #include "app/Startup.h"
+#include "engine/core/Random.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -23,12 +27,18 @@ void OnSignal(int) { gQuit = true; }
 
 } // namespace
 
-int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInAssets) {
+int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAssets) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    std::optional<RunReplayer> replay;
+    AppOptions options;
+    if (!RunReplayer::PrepareRun(given, replay, options)) return 2;
     Engine engine;
     if (!StartUp(engine, options, builtInAssets)) return 1;
+    Random::InitState(options.seed);
+    // A recorded run and its replay must not hang on a worker thread's speed.
+    engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay);
     // Input, then render, then the interface: it reads what input latched and
     // routes the pointer before any Update, on the null backend's screen.
     InputSystem& input = engine.GetSystem<InputSystem>();
@@ -41,21 +51,41 @@ int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInA
     ui.SetPointerSource(&pointer);
     ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
     if (!options.screenshotsDir.empty())
-        Log::Warning("--screenshots needs drawing; a headless run saves none (drop --headless to draw offscreen)");
+        Log::Warning("--screenshots needs drawing; a headless run saves no pictures there, only the replays of lost"
+                     " levels (drop --headless to draw offscreen)");
+    std::optional<RunRecorder> recorder;
+    if (!options.record.empty() || options.autoplay) recorder.emplace(input, options, options.seed);
     const GameStart game = StartGame(options, builtInAssets, nullptr, nullptr);
     if (!game.ok) return 1;
+    int frame = 0;
     if (game.autoplay) {
-        game.autoplay->onLevelEnded = [](const Autoplay::LevelResult& r) {
+        game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
             std::printf("autoplay: Level %d (%s) %s after %.1f s\n", r.levelNumber, r.levelName.c_str(),
                         r.won ? "won" : "NOT WON", r.seconds);
+            if (!r.won && !options.screenshotsDir.empty()) {
+                const auto file = LostLevelReplayPath(options.screenshotsDir, r.levelNumber);
+                const std::string error = recorder->Save(file, frame + 1);
+                std::printf("autoplay: %s\n", error.empty() ? ("replay of the lost level: " + file.string()).c_str()
+                                                             : error.c_str());
+            }
             std::fflush(stdout);
         };
     }
-    int frame = 0;
+    const bool hashes = replay || !options.record.empty();
     while (!gQuit && (options.frames == 0 || frame < options.frames)) {
         if (game.autoplay && game.autoplay->IsFinished()) break;
+        if (recorder) recorder->BeforeTick(frame);
+        if (replay) replay->BeforeTick(input, frame);
         engine.Tick(options.dt);
         ++frame;
+        if (hashes) PrintWorldHash(engine, frame, options.dt, false);
+    }
+    if (hashes) PrintWorldHash(engine, frame, options.dt, true);
+    if (!options.record.empty()) {
+        if (const std::string error = recorder->Save(options.record, frame); !error.empty()) {
+            std::fprintf(stderr, "webfling: %s\n", error.c_str());
+            return 1;
+        }
     }
     std::printf("webfling: %d frames, %.2f s of game time\n", frame, Time::GetTime());
     return game.autoplay ? ReportAutoplay(*game.autoplay) : 0;

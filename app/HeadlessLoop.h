@@ -6,7 +6,8 @@
 
 namespace wf::app {
 
-// Returns the process exit code.
-int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInAssets);
+// Returns the process exit code. Records the run with --record (and
+// always under the autoplay, for its lost levels); plays one with --replay.
+int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAssets);
 
 } // namespace wf::app

@@ -4,13 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "app/RunRecorder.h"
+#include "app/RunReplayer.h"
 #include "app/Sandboxes.h"
 #include "app/Startup.h"
 #include "tools/autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputTranslator.h"
 #include "engine/input/UiPointerSource.h"
@@ -61,13 +65,17 @@ bool CanOpenWindow(const AppOptions& options) {
     return HasDisplay() || !options.screenshot.empty() || !options.screenshotsDir.empty();
 }
 
-int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAssets) {
+int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAssets) {
+    std::optional<RunReplayer> replay;
+    AppOptions options;
+    if (!RunReplayer::PrepareRun(given, replay, options)) return 2;
     const bool screenshotRun = !options.screenshot.empty();
     // Screenshots need no screen: draw offscreen when there is none. Such a
     // run has nobody watching, so it steps at the fixed --dt, as fast as it can.
     const bool offscreen = !HasDisplay() && (screenshotRun || !options.screenshotsDir.empty());
     if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const bool fixedStep = screenshotRun || offscreen;
+    // A replay steps at the frame time it was recorded with.
+    const bool fixedStep = screenshotRun || offscreen || replay;
 
     // Held for the whole process, so that closing the window does not unload
     // the GL driver: Mesa leaves allocations behind when it is unloaded, and
@@ -93,6 +101,9 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         // The engine goes first at the end: its GL backend needs the window's context.
         Engine engine;
         if (!StartUp(engine, options, builtInAssets)) return 1;
+        Random::InitState(options.seed);
+        // A recorded run and its replay must not hang on a worker thread's speed.
+        engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay);
         auto& render = engine.GetSystem<RenderSystem>();
         render.SetBackend(std::make_unique<GlBackend>(*window));
         auto& input = engine.GetSystem<InputSystem>();
@@ -111,6 +122,10 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         Application::SetTargetFrameRate(60);
         DesktopPlatform platform(options.offline);
 
+        std::optional<RunRecorder> recorder;
+        if (options.sandbox.empty() && (!options.record.empty() || options.autoplay))
+            recorder.emplace(input, options, options.seed);
+        int frame = 0;
         GameStart game;
         if (!options.sandbox.empty()) {
             if (!BuildSandbox(options.sandbox, builtInAssets)) return 2;
@@ -138,13 +153,19 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                 std::snprintf(name, sizeof name, "level-%02d.png", r.levelNumber);
                 shotName = (std::filesystem::path(options.screenshotsDir) / name).string();
                 shootNow = true;
+                if (!r.won) {
+                    const auto file = LostLevelReplayPath(options.screenshotsDir, r.levelNumber);
+                    const std::string error = recorder->Save(file, frame + 1);
+                    std::printf("autoplay: %s\n", error.empty() ? ("replay of the lost level: " + file.string()).c_str()
+                                                                 : error.c_str());
+                }
             };
         }
 
         FramePacer pacer;
         bool minimised = false, unfocused = false;
         bool quit = false;
-        int frame = 0;
+        const bool hashes = replay || !options.record.empty();
         while (!quit) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
@@ -162,7 +183,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                 else {
                     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
-                    translator.HandleEvent(event);
+                    if (!replay) translator.HandleEvent(event); // a replay plays only what it recorded
                     // A desktop window that loses focus pauses as a phone
                     // sent to the background does (the sound too), and picks
                     // up where it was when the player comes back; minimised
@@ -186,7 +207,10 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                 SDL_WaitEventTimeout(nullptr, 100);
                 continue;
             }
+            if (recorder) recorder->BeforeTick(frame);
+            if (replay) replay->BeforeTick(input, frame);
             engine.Tick(static_cast<float>(realDelta));
+            if (hashes) PrintWorldHash(engine, frame + 1, static_cast<float>(realDelta), false);
             if (shootNow) {
                 // The frame just drawn still shows the finished level.
                 shootNow = false;
@@ -196,6 +220,13 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
             ++frame;
             if (options.frames > 0 && frame >= options.frames) break;
             if (game.autoplay && game.autoplay->IsFinished()) break;
+        }
+        if (hashes) PrintWorldHash(engine, frame, options.dt, true);
+        if (recorder && !options.record.empty()) {
+            if (const std::string error = recorder->Save(options.record, frame); !error.empty()) {
+                std::fprintf(stderr, "webfling: %s\n", error.c_str());
+                exitCode = 1;
+            }
         }
         if (game.autoplay) exitCode = ReportAutoplay(*game.autoplay);
         if (screenshotRun) {

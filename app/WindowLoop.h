@@ -13,7 +13,8 @@ namespace wf::app {
 // that can draw offscreen).
 bool CanOpenWindow(const AppOptions& options);
 
-// Returns the process exit code.
-int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAssets);
+// Returns the process exit code. --record and --replay as in a headless run;
+// a replay steps at its recorded frame time and ignores the mouse.
+int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAssets);
 
 } // namespace wf::app

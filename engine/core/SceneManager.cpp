@@ -131,7 +131,8 @@ void SceneManager::ProcessPending() {
     // Scenes activate in the order they were asked for.
     while (!_pending.empty()) {
         std::shared_ptr<AsyncOperation> op = _pending.front();
-        if (!op->_prepared || !op->_allowActivation) return;
+        if (!op->_allowActivation) return;
+        if (!op->_prepared && !(_waitForLoads && op->_worker.joinable())) return;
         if (op->_worker.joinable()) op->_worker.join();
         _pending.erase(_pending.begin());
         std::string error = op->_error;

@@ -79,6 +79,10 @@ public:
 
     // Game thread, once per frame: activates prepared loads that are allowed.
     void ProcessPending();
+    // On: an allowed load whose worker has not finished is waited for here,
+    // so it activates in the same frame however fast the worker is. Recorded
+    // runs and their replays need this; a player's run does not wait.
+    void SetWaitForLoads(bool wait) { _waitForLoads = wait; }
 
 private:
     bool Switch(const std::string& name, const std::shared_ptr<const void>& prepared, std::string& error);
@@ -92,6 +96,7 @@ private:
     std::map<std::string, std::function<void(Scene&)>> _builders;
     const SceneSource* _source = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> _pending;
+    bool _waitForLoads = false;
 };
 
 } // namespace wf

@@ -15,7 +15,9 @@
 // Invariants: a button is never both held and up in one frame; each finger
 // appears at most once in the touch list.
 #include <array>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -41,7 +43,13 @@ public:
     explicit InputSystem(Engine& engine) : _engine(engine) {}
 
     // Applied at the start of the next frame.
-    void Queue(const PointerEvent& event) { _queue.push_back(event); }
+    void Queue(const PointerEvent& event) {
+        _queue.push_back(event);
+        if (_queueObserver) _queueObserver(event);
+    }
+    // Hears every event as it is queued, whoever queued it (a run's
+    // recording). nullptr removes it.
+    void SetQueueObserver(std::function<void(const PointerEvent&)> observer) { _queueObserver = std::move(observer); }
     // Lifts every held button and finger (at the next frame start): focus
     // lost or the app sent to the background must not leave a drag stuck.
     void ReleaseAll();
@@ -86,6 +94,7 @@ private:
     int _primaryFinger = -1; // the finger acting as button 0, -1 none
     mutable bool _warnedAxis = false;
     mutable bool _warnedTouch = false;
+    std::function<void(const PointerEvent&)> _queueObserver;
 };
 
 } // namespace wf
