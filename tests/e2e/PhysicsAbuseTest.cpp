@@ -3,15 +3,16 @@
 // (tests/levels/NewLevels/AbuseAll.json: a closed box of ground, four walls
 // and a roof, a metre thick, with thin ledges inside), played in the whole
 // game. Ten bodies of the level are thrown each frame for 1,000 frames.
-// Up to 100 m/s: nothing is NaN, no puppet is reported dead twice, and each
-// frame does bounded work (at most the physics steps its frame time allows,
-// a bounded number of objects). Up to the speed of the fastest throw the
-// game makes (the autoplay's whole catalogue peaks below 20 m/s), no body
-// leaves the box either.
+// Up to 100 m/s: nothing is NaN, no prop, explosive, breakable or piece
+// leaves the box, no puppet is reported dead twice, and each frame does
+// bounded work (at most the physics steps its frame time allows, a bounded
+// number of objects). Up to the speed of the fastest throw the game makes
+// (the autoplay's whole catalogue peaks below 20 m/s), no puppet limb leaves
+// the box either.
 //
 // Known: faster than about 30 m/s a puppet's limbs can still end up beyond
-// the ground or a wall (their joints drag them through after the sweep has
-// stopped them), so the box is not checked at 100 m/s yet.
+// the ground or a wall (the joints of the ragdoll drag a limb through after
+// its sweep has stopped it), so limbs are not checked at 100 m/s yet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "game/core/GameTrace.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/LevelsManager.h"
+#include "game/puppets/PuppetHandler.h"
 #include "services/sdk/ServiceSdks.h"
 #include "tests/e2e/PlaySession.h"
 
@@ -73,6 +75,9 @@ protected:
         RenderSystem& render = engine->GetSystem<RenderSystem>();
         UiSystem::Get().SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
         GameBoot::Configure(*engine, boot);
+        // The same frames every run: the level must not start whenever a
+        // worker thread happens to finish loading the scene.
+        engine->GetScenes().SetWaitForLoads(true);
         ASSERT_TRUE(GameBoot::StartGame(*engine, boot));
     }
     void TearDown() override {
@@ -100,7 +105,8 @@ protected:
         return bodies;
     }
 
-    void Throw(float maxSpeed, bool checkTheBox) {
+    // checkLimbs: puppet body parts must stay in the box too.
+    void Throw(float maxSpeed, bool checkLimbs) {
         for (int i = 0; i < 600 && !Level(); ++i) engine->Tick(Dt);
         ASSERT_TRUE(Level()) << "the abuse level never came up";
         ASSERT_EQ(Level()->GetGameObject().GetName(), "AbuseAll");
@@ -138,7 +144,8 @@ protected:
                 const Vec3 p = body->GetPosition();
                 ASSERT_TRUE(Finite(p) && Finite(body->GetVelocity()) && Finite(body->GetAngularVelocity()))
                     << o->GetName() << " is not finite at frame " << frame;
-                ASSERT_TRUE(!checkTheBox || InsideTheBox(p))
+                const bool limb = o->GetComponentInParent<PuppetHandler>() != nullptr;
+                ASSERT_TRUE((limb && !checkLimbs) || InsideTheBox(p))
                     << o->GetName() << " left the level at frame " << frame << ": (" << p.x << ", " << p.y << ", "
                     << p.z << ")";
             }
