@@ -101,11 +101,42 @@ int Window::GetHeight() const {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        Log::Warning("window: could not ", fullscreen ? "enter" : "leave", " fullscreen: ", SDL_GetError());
+    if (fullscreen == IsFullscreen()) return;
+    // A window opened fullscreen by SDL leaves that mode the same way.
+    if (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) {
+        if (SDL_SetWindowFullscreen(_window, 0) != 0) Log::Warning("window: could not leave fullscreen: ", SDL_GetError());
+        return;
+    }
+    // Fullscreen is a borderless window over the whole display, not SDL's
+    // fullscreen mode: that one asks the window manager, and where none
+    // answers (a bare X server) SDL believes the window has the display's
+    // size while it keeps its own, so the picture is cropped and presses
+    // land elsewhere. Moving and sizing the window ourselves works with or
+    // without a window manager, and the size SDL reports is the real one.
+    if (fullscreen) {
+        SDL_GetWindowPosition(_window, &_restore.x, &_restore.y);
+        SDL_GetWindowSize(_window, &_restore.w, &_restore.h);
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(_window);
+        if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0 || display.w <= 0 || display.h <= 0) {
+            Log::Warning("window: could not enter fullscreen: ", SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(_window, SDL_FALSE);
+        SDL_SetWindowPosition(_window, display.x, display.y);
+        SDL_SetWindowSize(_window, display.w, display.h);
+        SDL_RaiseWindow(_window);
+    } else {
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        SDL_SetWindowSize(_window, _restore.w, _restore.h);
+        SDL_SetWindowPosition(_window, _restore.x, _restore.y);
+    }
+    _coversDisplay = fullscreen;
 }
 
-bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool Window::IsFullscreen() const {
+    return _coversDisplay || (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
 
