@@ -82,7 +82,12 @@ public:
         _hideAt = now + ShowSeconds;
     }
     void Update(double now) {
-        if (GameObject* root = _root.Get(); root && now >= _hideAt) root->SetActive(false);
+        if (now >= _hideAt) Hide();
+    }
+    // Off the next picture: a shot taken soon after another must not show the first one's notice.
+    void Hide() {
+        if (GameObject* root = _root.Get()) root->SetActive(false);
+        _hideAt = 0;
     }
 
 private:
@@ -221,6 +226,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                     shotName = ScreenshotFile::NextFree(folder, std::time(nullptr)).string();
                     shootNow = true;
                     keyShot = true;
+                    notice.Hide();
                 }
                 else {
                     translator.HandleEvent(event);

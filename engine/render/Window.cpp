@@ -38,7 +38,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     const int width = options.width > 0 ? options.width : 540;
     const int height = options.height > 0 ? options.height : 960;
@@ -67,6 +66,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     w->_glVersion = GlString(GL_VERSION);
     w->_glRenderer = GlString(GL_RENDERER);
     Log::Info("window: ", width, "x", height, " on \"", w->_driver, "\", ", w->_glVersion, " (", w->_glRenderer, ")");
+    if (options.fullscreen) w->SetFullscreen(true);
     return w;
 }
 
@@ -101,12 +101,7 @@ int Window::GetHeight() const {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-    if (fullscreen == IsFullscreen()) return;
-    // A window opened fullscreen by SDL leaves that mode the same way.
-    if (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) {
-        if (SDL_SetWindowFullscreen(_window, 0) != 0) Log::Warning("window: could not leave fullscreen: ", SDL_GetError());
-        return;
-    }
+    if (fullscreen == _coversDisplay) return;
     // Fullscreen is a borderless window over the whole display, not SDL's
     // fullscreen mode: that one asks the window manager, and where none
     // answers (a bare X server) SDL believes the window has the display's
@@ -134,9 +129,7 @@ void Window::SetFullscreen(bool fullscreen) {
     _coversDisplay = fullscreen;
 }
 
-bool Window::IsFullscreen() const {
-    return _coversDisplay || (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool Window::IsFullscreen() const { return _coversDisplay; }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
 
