@@ -29,6 +29,8 @@ int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInA
 
     Engine engine;
     if (!StartUp(engine, options, builtInAssets)) return 1;
+    // Frame N of a headless run is the same on every machine and load.
+    engine.GetScenes().SetPrepareInline(true);
     // Input, then render, then the interface: it reads what input latched and
     // routes the pointer before any Update, on the null backend's screen.
     InputSystem& input = engine.GetSystem<InputSystem>();

@@ -105,7 +105,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     } else {
         const SceneSource* source = _source;
         AsyncOperation* raw = op.get();
-        op->_worker = std::thread([raw, source, name] {
+        auto prepare = [raw, source, name] {
             std::string error;
             raw->_data = source->Prepare(name, error);
             if (!raw->_data) raw->_error = error;
@@ -113,7 +113,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
             // finishing the operation (once activation is allowed).
             raw->_prepared = true;
             raw->_progress = 0.9f;
-        });
+        };
+        if (_prepareInline)
+            prepare();
+        else
+            op->_worker = std::thread(prepare);
     }
     _pending.push_back(op);
     return op;

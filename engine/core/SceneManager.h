@@ -76,6 +76,10 @@ public:
     // the current scene then stays.
     bool LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Prepares background loads on the calling thread instead of a worker.
+    // A headless run steps a fixed frame time; a worker racing it would make
+    // the frame a scene arrives on depend on how busy the machine is.
+    void SetPrepareInline(bool inlinePrepare) { _prepareInline = inlinePrepare; }
 
     // Game thread, once per frame: activates prepared loads that are allowed.
     void ProcessPending();
@@ -92,6 +96,7 @@ private:
     std::map<std::string, std::function<void(Scene&)>> _builders;
     const SceneSource* _source = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> _pending;
+    bool _prepareInline = false;
 };
 
 } // namespace wf
