@@ -37,8 +37,9 @@ int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAss
     Engine engine;
     if (!StartUp(engine, options, builtInAssets)) return 1;
     Random::InitState(options.seed);
-    // A recorded run and its replay must not hang on a worker thread's speed.
-    engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay);
+    // Frame N of a headless run is the same on every machine and load (and a
+    // recorded run and its replay must not hang on a worker thread's speed).
+    engine.GetScenes().SetWaitForLoads(true);
     // Input, then render, then the interface: it reads what input latched and
     // routes the pointer before any Update, on the null backend's screen.
     InputSystem& input = engine.GetSystem<InputSystem>();

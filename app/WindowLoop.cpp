@@ -5,26 +5,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <ctime>
 
 #include "app/RunRecorder.h"
 #include "app/RunReplayer.h"
 #include "app/Sandboxes.h"
+#include "app/ScreenshotFile.h"
 #include "app/Startup.h"
 #include "tools/autoplay/Autoplay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputTranslator.h"
 #include "engine/input/UiPointerSource.h"
 #include "engine/render/FramePacer.h"
+#include "engine/render/FrameFit.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/GlUiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/Text.h"
+#include "services/overlay/OverlayWidgets.h"
 #include "services/overlay/UiAdPresenter.h"
 #include "services/overlay/UiConsentPresenter.h"
 
@@ -55,6 +63,40 @@ struct DesktopPlatform {
     }
     DesktopPlatform(const DesktopPlatform&) = delete;
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+};
+
+// "Screenshot saved" over the game for a moment after F12, on real time,
+// drawn over everything else; built afresh whenever a scene change took it.
+class ScreenshotNotice {
+public:
+    static constexpr double ShowSeconds = 1.5;
+
+    void Show(double now) {
+        GameObject* root = _root.Get();
+        if (!root) {
+            root = &_root.Create("ScreenshotNotice", 1000);
+            overlay::Box("Backing", root->GetTransform(), {0.5f, 0.16f}, {0.5f, 0.5f}, {0, 0}, {640, 110},
+                         Color{0, 0, 0, 0.7f})
+                .raycastTarget = false;
+            overlay::Label("Text", root->GetTransform(), {0.5f, 0.16f}, {0.5f, 0.5f}, {0, 0}, {640, 110},
+                           "Screenshot saved", 52, TextAnchor::MiddleCenter)
+                .raycastTarget = false;
+        }
+        root->SetActive(true);
+        _hideAt = now + ShowSeconds;
+    }
+    void Update(double now) {
+        if (now >= _hideAt) Hide();
+    }
+    // Off the next picture: a shot taken soon after another must not show the first one's notice.
+    void Hide() {
+        if (GameObject* root = _root.Get()) root->SetActive(false);
+        _hideAt = 0;
+    }
+
+private:
+    overlay::OwnedRoot _root;
+    double _hideAt = 0;
 };
 
 } // namespace
@@ -105,7 +147,9 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         // A recorded run and its replay must not hang on a worker thread's speed.
         engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay);
         auto& render = engine.GetSystem<RenderSystem>();
-        render.SetBackend(std::make_unique<GlBackend>(*window));
+        auto backend = std::make_unique<GlBackend>(*window);
+        GlBackend& gl = *backend;
+        render.SetBackend(std::move(backend));
         auto& input = engine.GetSystem<InputSystem>();
         SdlInputTranslator translator(input, engine, window->GetSdlWindow());
         // After render and input: the interface draws over the 3D scene and
@@ -114,9 +158,27 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         UiSystem& ui = UiSystem::Get();
         ui.SetPointerSource(&pointer);
         std::string uiError;
-        if (auto uiRenderer = GlUiRenderer::Create(uiError)) ui.SetRenderer(std::move(uiRenderer));
-        else Log::Warning("interface drawing is off: ", uiError);
-        ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
+        GlUiRenderer* uiGl = nullptr;
+        if (auto uiRenderer = GlUiRenderer::Create(uiError)) {
+            uiGl = uiRenderer.get();
+            ui.SetRenderer(std::move(uiRenderer));
+        } else {
+            Log::Warning("interface drawing is off: ", uiError);
+        }
+        // The game keeps the phone's portrait shape in any window: the 3D
+        // view, the interface and the pointer all use the same centred frame,
+        // refitted whenever the window's size changes (F11 among others).
+        PixelRect frameFit{-1, -1, -1, -1};
+        auto fitTheFrame = [&] {
+            const PixelRect fit = FrameFit::Fit(window->GetDrawableWidth(), window->GetDrawableHeight());
+            if (fit == frameFit) return;
+            frameFit = fit;
+            gl.SetFrame(fit);
+            if (uiGl) uiGl->SetOrigin(fit.x, fit.y);
+            ui.SetScreenSize(fit.width, fit.height);
+            translator.SetFrameOrigin(fit.x, fit.y);
+        };
+        fitTheFrame();
         if (!fixedStep) AudioSystem::Get().OpenDevice();
         Application::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         Application::SetTargetFrameRate(60);
@@ -141,7 +203,8 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         // A won level is shot once its last puppet has fallen, just before the
         // next level replaces it.
         bool shootNow = false;
-        int keyShots = 0;
+        bool keyShot = false; // the picture asked for is the player's (F12), so it is announced
+        ScreenshotNotice notice;
         std::string shotName;
         if (game.autoplay) {
             game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
@@ -170,20 +233,28 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) quit = true;
-                else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11)
+                else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+                    // A finger held down across the change would be lifted somewhere else.
+                    input.ReleaseAll();
                     window->SetFullscreen(!window->IsFullscreen());
-                else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !shootNow) {
-                    // A picture of the next frame, numbered, in the screenshots folder.
-                    const std::filesystem::path folder = options.screenshotsDir.empty() ? "." : options.screenshotsDir;
-                    char name[64];
-                    std::snprintf(name, sizeof name, "webfling-%03d.png", ++keyShots);
-                    shotName = (folder / name).string();
+                    fitTheFrame();
+                }
+                else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat && !shootNow) {
+                    // A picture of the next frame, time-stamped, in the pictures folder.
+                    const std::filesystem::path folder = ScreenshotFile::Folder(options.screenshotsDir);
+                    std::error_code made;
+                    std::filesystem::create_directories(folder, made);
+                    shotName = ScreenshotFile::NextFree(folder, std::time(nullptr)).string();
                     shootNow = true;
+                    keyShot = true;
+                    notice.Hide();
                 }
                 else {
                     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
                     if (!replay) translator.HandleEvent(event); // a replay plays only what it recorded
+                    translator.HandleEvent(event);
+                    if (event.type == SDL_WINDOWEVENT) fitTheFrame();
                     // A desktop window that loses focus pauses as a phone
                     // sent to the background does (the sound too), and picks
                     // up where it was when the player comes back; minimised
@@ -209,12 +280,23 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
             }
             if (recorder) recorder->BeforeTick(frame);
             if (replay) replay->BeforeTick(input, frame);
+            // SDL may learn the window's size without an event of its own.
+            fitTheFrame();
+            notice.Update(Time::UnscaledTime());
             engine.Tick(static_cast<float>(realDelta));
             if (hashes) PrintWorldHash(engine, frame + 1, static_cast<float>(realDelta), false);
             if (shootNow) {
-                // The frame just drawn still shows the finished level.
+                // The frame just drawn still shows the finished level; the
+                // notice comes after the picture, so it is not in it.
                 shootNow = false;
-                if (render.SaveScreenshot(shotName)) std::printf("webfling: saved %s\n", shotName.c_str());
+                if (render.SaveScreenshot(shotName)) {
+                    std::printf("webfling: saved %s\n", shotName.c_str());
+                    std::fflush(stdout);
+                    if (keyShot) notice.Show(Time::UnscaledTime());
+                } else if (keyShot) {
+                    Log::Warning("screenshot: could not write ", shotName);
+                }
+                keyShot = false;
             }
             window->Present();
             ++frame;

@@ -105,7 +105,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     } else {
         const SceneSource* source = _source;
         AsyncOperation* raw = op.get();
-        op->_worker = std::thread([raw, source, name] {
+        auto prepare = [raw, source, name] {
             std::string error;
             raw->_data = source->Prepare(name, error);
             if (!raw->_data) raw->_error = error;
@@ -113,7 +113,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
             // finishing the operation (once activation is allowed).
             raw->_prepared = true;
             raw->_progress = 0.9f;
-        });
+        };
+        if (_waitForLoads)
+            prepare();
+        else
+            op->_worker = std::thread(prepare);
     }
     _pending.push_back(op);
     return op;
@@ -132,7 +136,7 @@ void SceneManager::ProcessPending() {
     while (!_pending.empty()) {
         std::shared_ptr<AsyncOperation> op = _pending.front();
         if (!op->_allowActivation) return;
-        if (!op->_prepared && !(_waitForLoads && op->_worker.joinable())) return;
+        if (!op->_prepared) return;
         if (op->_worker.joinable()) op->_worker.join();
         _pending.erase(_pending.begin());
         std::string error = op->_error;

@@ -79,9 +79,9 @@ public:
 
     // Game thread, once per frame: activates prepared loads that are allowed.
     void ProcessPending();
-    // On: an allowed load whose worker has not finished is waited for here,
-    // so it activates in the same frame however fast the worker is. Recorded
-    // runs and their replays need this; a player's run does not wait.
+    // On: background loads are prepared on the calling thread, so a scene
+    // arrives on the same frame however busy the machine is. Headless runs,
+    // recorded runs and their replays need this; a player's run does not wait.
     void SetWaitForLoads(bool wait) { _waitForLoads = wait; }
 
 private:

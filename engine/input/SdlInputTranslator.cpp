@@ -36,6 +36,8 @@ void SdlInputTranslator::ToScreen(float x, float y, bool normalised, float& sx, 
         sx = x * pixelsW / pointsW;
         sy = (pointsH - y) * pixelsH / pointsH;
     }
+    sx -= static_cast<float>(_frameX);
+    sy -= static_cast<float>(_frameY);
 }
 
 int SdlInputTranslator::FingerSlot(int64_t finger, bool create) {

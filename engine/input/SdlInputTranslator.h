@@ -8,7 +8,8 @@
 // foreground events (Engine::SetPaused, which the app's loop obeys).
 // Does not implement: keyboard, wheel, pen, gamepads, multi-window.
 // SDL gives y from the top in window points; the game's screen is drawable
-// pixels from the bottom, so positions are scaled and flipped here.
+// pixels of its frame from the bottom, so positions are scaled, flipped and
+// moved into the frame here (FrameFit::WindowToFrame).
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,13 @@ public:
     // points are pixels and the screen is SetScreenSize's.
     void SetWindow(SDL_Window* window) { _window = window; }
     void SetScreenSize(int width, int height);
+    // The game's frame inside the window's drawable, in pixels from the
+    // bottom-left (FrameFit): positions are made relative to its corner, and
+    // a point over the bars beside it lands outside the game's screen.
+    void SetFrameOrigin(int x, int y) {
+        _frameX = x;
+        _frameY = y;
+    }
 
     // True when the event was one of ours.
     bool HandleEvent(const SDL_Event& event);
@@ -41,6 +49,7 @@ private:
     Engine& _engine;
     SDL_Window* _window;
     int _width = 540, _height = 960;
+    int _frameX = 0, _frameY = 0;
     std::vector<int64_t> _fingers; // SDL's id of each of our finger ids
     std::vector<bool> _used;       // whether that finger id is down now
 };

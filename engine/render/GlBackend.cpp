@@ -193,11 +193,16 @@ int GlBackend::GetHeight() const { return _height > 0 ? _height : _window.GetDra
 
 void GlBackend::BeginFrame() {
     _drawCalls = 0;
-    _width = _window.GetDrawableWidth();
-    _height = _window.GetDrawableHeight();
-    // What no camera covers stays black, not last frame's leftovers.
+    const int drawableWidth = _window.GetDrawableWidth(), drawableHeight = _window.GetDrawableHeight();
+    const bool framed = _frame.width > 0 && _frame.height > 0;
+    _width = framed ? _frame.width : drawableWidth;
+    _height = framed ? _frame.height : drawableHeight;
+    _originX = framed ? _frame.x : 0;
+    _originY = framed ? _frame.y : 0;
+    // What no camera covers stays black, not last frame's leftovers; so do
+    // the bars beside the frame.
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, _width, _height);
+    glViewport(0, 0, drawableWidth, drawableHeight);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -308,7 +313,7 @@ unsigned GlBackend::TextureFor(const std::shared_ptr<Texture>& texture) {
 
 void GlBackend::DrawPass(const CameraPass& pass) {
     if (!_program) return;
-    const PixelRect& r = pass.viewport;
+    const PixelRect r{pass.viewport.x + _originX, pass.viewport.y + _originY, pass.viewport.width, pass.viewport.height};
     if (r.width <= 0 || r.height <= 0) return;
     glViewport(r.x, r.y, r.width, r.height);
     glEnable(GL_SCISSOR_TEST);
@@ -443,7 +448,7 @@ bool GlBackend::ReadPixels(Image& out) {
     if (w <= 0 || h <= 0) return false;
     std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(_originX, _originY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     out = Image::FromBottomUpRows(w, h, rows.data());
     // The window's alpha is whatever blending left; a screenshot is opaque.
     auto& px = out.MutablePixels();

@@ -33,6 +33,12 @@ public:
     bool IsReady() const { return _program != 0; }
 
     const char* GetName() const override { return "gl"; }
+    // The part of the window the game draws into, in drawable pixels from
+    // the bottom-left (FrameFit); empty: the whole window. The rest is
+    // cleared black each frame. Width, height, cameras and screenshots are
+    // the frame's.
+    void SetFrame(const PixelRect& frame) { _frame = frame; }
+    const PixelRect& GetFrame() const { return _frame; }
     int GetWidth() const override;
     int GetHeight() const override;
     void BeginFrame() override;
@@ -56,6 +62,7 @@ public:
     size_t GetCachedTextureCount() const { return _textures.size(); }
 
 private:
+    PixelRect _frame;
     struct GpuMesh {
         std::weak_ptr<const Mesh> source;
         uint64_t version = 0;
@@ -87,6 +94,7 @@ private:
     std::vector<uint8_t> _scratch;
     int _drawCalls = 0;
     int _width = 0, _height = 0;
+    int _originX = 0, _originY = 0; // the frame's corner in the window, this frame
     bool _finish = false;
 };
 

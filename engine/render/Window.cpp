@@ -38,7 +38,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     const int width = options.width > 0 ? options.width : 540;
     const int height = options.height > 0 ? options.height : 960;
@@ -67,6 +66,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     w->_glVersion = GlString(GL_VERSION);
     w->_glRenderer = GlString(GL_RENDERER);
     Log::Info("window: ", width, "x", height, " on \"", w->_driver, "\", ", w->_glVersion, " (", w->_glRenderer, ")");
+    if (options.fullscreen) w->SetFullscreen(true);
     return w;
 }
 
@@ -101,11 +101,35 @@ int Window::GetHeight() const {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        Log::Warning("window: could not ", fullscreen ? "enter" : "leave", " fullscreen: ", SDL_GetError());
+    if (fullscreen == _coversDisplay) return;
+    // Fullscreen is a borderless window over the whole display, not SDL's
+    // fullscreen mode: that one asks the window manager, and where none
+    // answers (a bare X server) SDL believes the window has the display's
+    // size while it keeps its own, so the picture is cropped and presses
+    // land elsewhere. Moving and sizing the window ourselves works with or
+    // without a window manager, and the size SDL reports is the real one.
+    if (fullscreen) {
+        SDL_GetWindowPosition(_window, &_restore.x, &_restore.y);
+        SDL_GetWindowSize(_window, &_restore.w, &_restore.h);
+        SDL_Rect display{};
+        const int index = SDL_GetWindowDisplayIndex(_window);
+        if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0 || display.w <= 0 || display.h <= 0) {
+            Log::Warning("window: could not enter fullscreen: ", SDL_GetError());
+            return;
+        }
+        SDL_SetWindowBordered(_window, SDL_FALSE);
+        SDL_SetWindowPosition(_window, display.x, display.y);
+        SDL_SetWindowSize(_window, display.w, display.h);
+        SDL_RaiseWindow(_window);
+    } else {
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        SDL_SetWindowSize(_window, _restore.w, _restore.h);
+        SDL_SetWindowPosition(_window, _restore.x, _restore.y);
+    }
+    _coversDisplay = fullscreen;
 }
 
-bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool Window::IsFullscreen() const { return _coversDisplay; }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
 

@@ -42,6 +42,8 @@ public:
     int GetWidth() const;
     int GetHeight() const;
 
+    // Fullscreen covers the display with a borderless window; leaving it
+    // puts back the window's size and place from before.
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
     void SetTitle(const std::string& title);
@@ -62,6 +64,10 @@ private:
     void* _context = nullptr;
     std::string _driver, _glVersion, _glRenderer;
     bool _gles = false;
+    bool _coversDisplay = false; // SetFullscreen(true) is in force
+    struct {
+        int x = 0, y = 0, w = 540, h = 960;
+    } _restore; // the window before it covered the display
 };
 
 } // namespace wf

@@ -192,7 +192,7 @@ void GlUiRenderer::Render(const UiDrawList& list, int screenWidth, int screenHei
     if (list.GetCommands().empty()) return;
 
     SavedState saved;
-    glViewport(0, 0, screenWidth, screenHeight);
+    glViewport(_originX, _originY, screenWidth, screenHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);

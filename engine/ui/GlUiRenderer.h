@@ -25,6 +25,12 @@ public:
     ~GlUiRenderer() override;
 
     void Render(const UiDrawList& list, int screenWidth, int screenHeight) override;
+    // Where the interface's screen sits in the framebuffer, in pixels from
+    // the bottom-left (a letterboxed game's frame); (0, 0) by default.
+    void SetOrigin(int x, int y) {
+        _originX = x;
+        _originY = y;
+    }
 
     // Draw calls and textures of the last frame (tests, stats).
     int GetLastDrawCalls() const { return _drawCalls; }
@@ -32,6 +38,7 @@ public:
 
 private:
     GlUiRenderer() = default;
+    int _originX = 0, _originY = 0;
     unsigned Upload(const UiTexture& texture);
 
     struct GlTexture {

@@ -26,6 +26,9 @@ public:
     static bool HasInternetConnection();
 
     bool IsComplete() const { return _completionSource && _completionSource->IsCompleted(); }
+    // True while the service waits on the player (a form on screen): that
+    // time is the player's, not the service's, so no start-up time-out runs.
+    virtual bool IsWaitingForPlayer() const { return false; }
     // The start-up's last resort for a service that never reported.
     void CountAsStarted() {
         if (_completionSource) _completionSource->TrySetResult(true);

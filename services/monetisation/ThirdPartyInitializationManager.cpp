@@ -1,8 +1,11 @@
 #include "services/monetisation/ThirdPartyInitializationManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "services/sdk/ServiceSettings.h"
 
@@ -35,7 +38,18 @@ Task<void> ThirdPartyInitializationManager::Initialize() {
 }
 
 Routine ThirdPartyInitializationManager::Watchdog(std::vector<Ref<BaseThirdPartyManager>> started) {
-    co_await WaitForSecondsRealtime{startupTimeoutSeconds};
+    // Real time, less the time a form waits for the player: a player reading
+    // the consent form is not a service that hangs, and a game opened behind
+    // an unanswered form would start reporting before the answer.
+    double waited = 0;
+    while (waited < startupTimeoutSeconds - TimeEpsilon) {
+        co_await NextFrame{};
+        const bool playerWaited = std::any_of(started.begin(), started.end(), [](const Ref<BaseThirdPartyManager>& ref) {
+            const BaseThirdPartyManager* manager = ref.Get();
+            return manager && !manager->IsComplete() && manager->IsWaitingForPlayer();
+        });
+        if (!playerWaited) waited += Time::UnscaledDeltaTime();
+    }
     for (auto& ref : started) {
         BaseThirdPartyManager* manager = ref.Get();
         if (!manager || manager->IsComplete()) continue;

@@ -4,7 +4,8 @@
 // reports (consent ended without starting the ad networks, a dependency
 // missing, the network lost mid-way) is counted as started after
 // startupTimeoutSeconds of real time, with a warning naming it, so the game
-// always opens.
+// always opens. Time during which a manager waits on the player (the consent
+// form) does not count towards it.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -53,9 +53,11 @@ void UmpManager::OnConsentInfoUpdated(std::optional<FormError> consentError) {
     }
     if (!consentError && status == ConsentStatus::Required) {
         Ref<UmpManager> self(this);
+        _formOpen = true;
         consent.LoadAndShowConsentFormIfRequired([self](std::optional<FormError> formError) {
             UmpManager* manager = self.Get();
             if (!manager) return;
+            manager->_formOpen = false;
             if (formError) {
                 Log::Error("Consent Form Error: ", formError->message);
                 return;

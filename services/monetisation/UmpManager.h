@@ -10,7 +10,8 @@
 // 0 not) for later runs whose status is already Obtained. An update error,
 // an Unknown status, a form error, an empty purpose string or a refusal to
 // request ads leaves the ad networks unstarted; start-up then relies on the
-// orchestrator's time-out.
+// orchestrator's time-out, which stands still while the form waits for the
+// player.
 #include <array>
 #include <optional>
 #include <string>
@@ -33,12 +34,17 @@ public:
     bool isAdPersonalized = false;
 
     Task<void> Initialize() override;
+    bool IsWaitingForPlayer() const override { return _formOpen; }
 
     void OnConsentInfoUpdated(std::optional<FormError> consentError);
     void OnDismissForm();
     void InitializeAds();
     // AdMob's start-up callback; the status is not inspected.
     void OnMobileAdsInitComplete();
+
+private:
+    // The consent form is on screen and the player has not answered it.
+    bool _formOpen = false;
 };
 
 } // namespace wf

@@ -116,5 +116,26 @@ encode Explosion "$work/boom.wav"
 "${SOX[@]}" "${SYNTH[@]}" "$work/click.wav" synth 0.05 sine 1800:900 fade q 0.001 0.05 0.045 gain -n -4
 encode Click "$work/click.wav"
 
+# ---- winning -----------------------------------------------------------------------
+# "LevelComplete": a quick rising arpeggio C5 E5 G5 C6 (plucks with a square
+# edge), then the major chord held with a shimmer of tremolo; 1.4 s in all,
+# over before the next level comes in.
+win_len=1.4
+win_tone() { # win_tone NAME FREQ START_SECONDS
+    "${SOX[@]}" "${SYNTH[@]}" "$work/$1-p.wav" synth 0.5 pluck "$2" fade q 0.003 0.5 0.4
+    "${SOX[@]}" "${SYNTH[@]}" "$work/$1-s.wav" synth 0.5 square "$2" fade q 0.003 0.5 0.45 lowpass 3000
+    "${SOX[@]}" -m -v 0.8 "$work/$1-p.wav" -v 0.25 "$work/$1-s.wav" "$work/$1.wav" pad "$3" 0 trim 0 $win_len
+}
+win_tone win1 523.25 0.00
+win_tone win2 659.25 0.09
+win_tone win3 783.99 0.18
+win_tone win4 1046.5 0.27
+# The held chord enters with the top note and rings out by the end.
+"${SOX[@]}" "${SYNTH[@]}" "$work/win-chord.wav" synth 1.05 \
+    sine 523.25 sine 659.25 sine 783.99 sine 1046.5 \
+    remix - tremolo 9 35 fade q 0.02 1.05 0.8 pad 0.35 0 trim 0 $win_len gain -n -9
+"${SOX[@]}" -m "$work"/win[1-4].wav "$work/win-chord.wav" "$work/win.wav" highpass 180 trim 0 $win_len gain -n -2
+encode LevelComplete "$work/win.wav"
+
 echo "sounds written to $out:"
 ls -l "$out"/*.ogg | awk '{ printf "  %6d  %s\n", $5, $NF }'

@@ -98,5 +98,22 @@ TEST(Scenes, AFailedBackgroundLoadIsReportedAndKeepsTheScene) {
     EXPECT_NE(GameObject::Find("Existing"), nullptr);
 }
 
+// A headless run prepares on its own thread, so the frame a scene arrives on
+// does not depend on the machine: the load is ready when the call returns and
+// the next frame switches.
+TEST(Scenes, AnInlineLoadArrivesOnTheNextFrame) {
+    Engine engine;
+    SlowSource source;
+    source.release = true;
+    engine.GetScenes().SetSource(&source);
+    engine.GetScenes().SetWaitForLoads(true);
+    auto op = engine.GetScenes().LoadSceneAsync("Slow");
+    EXPECT_FLOAT_EQ(op->GetProgress(), 0.9f);
+    EXPECT_FALSE(op->IsDone());
+    engine.Tick(0.02f);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_NE(GameObject::Find("Built7"), nullptr);
+}
+
 } // namespace
 } // namespace wf
