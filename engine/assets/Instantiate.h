@@ -1,7 +1,7 @@
 #pragma once
 // Making objects from level data or from live objects, as game code calls it:
 //   auto level = Instantiate(*Resources::LoadPrefab("NewLevels/" + name).Value());
-//   auto copy = Instantiate(*puppet, position, rotation);
+//   auto copy = Instantiate(*crate, position, rotation);
 // Each builds the whole tree inside one object build and commits it, so
 // Awake and OnEnable run with every field and reference already set; a
 // failed load builds nothing and logs why. Game thread only.

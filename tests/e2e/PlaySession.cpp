@@ -17,6 +17,7 @@
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
 #include "services/sdk/ServiceSdks.h"
+#include "services/sdk/desktop/DesktopServices.h"
 
 namespace wf::test {
 
@@ -43,7 +44,6 @@ PlaySession::PlaySession(const std::filesystem::path& prefs, bool offline)
     boot.builtInAssets = WEBFLING_ASSET_ROOT;
     boot.prefsDir = prefsDir;
     boot.traceFile = traceFile;
-    boot.offline = offline;
     // Input, then render, then the interface, as the app orders them.
     RenderSystem& render = engine.GetSystem<RenderSystem>();
     UiSystem& ui = UiSystem::Get();
@@ -51,7 +51,11 @@ PlaySession::PlaySession(const std::filesystem::path& prefs, bool offline)
     ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
     GameBoot::Configure(engine, boot);
     _start = Time::UnscaledTime();
-    EXPECT_TRUE(GameBoot::StartGame(engine, boot));
+    DesktopServicesOptions services;
+    services.assetRoot = boot.builtInAssets;
+    services.offline = offline;
+    DesktopServices::Install(services);
+    EXPECT_TRUE(GameBoot::StartGame(engine));
 }
 
 PlaySession::~PlaySession() {
