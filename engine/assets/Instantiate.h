@@ -7,7 +7,7 @@
 // failed load builds nothing and logs why. Game thread only.
 #include <string_view>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/Math.h"
 
 namespace wf {

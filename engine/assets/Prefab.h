@@ -44,7 +44,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/Object.h"
 
 namespace wf {
