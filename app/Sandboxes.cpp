@@ -3,18 +3,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/RagdollSandbox.h"
+#include "tools/sandboxes/RagdollSandbox.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
-#include "engine/render/PuppetMeshBuilder.h"
-#include "engine/render/RenderSandbox.h"
+#include "game/puppets/PuppetMeshBuilder.h"
+#include "tools/sandboxes/RenderSandbox.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/ui/sample/SamplePanel.h"
+#include "tools/sandboxes/SamplePanel.h"
 
 namespace wf::app {
 namespace {

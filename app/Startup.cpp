@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/boot/GameBoot.h"
+#include "services/sdk/desktop/DesktopServices.h"
 #include "tools/autoplay/Autoplay.h"
 
 namespace wf::app {
@@ -23,7 +24,6 @@ BootOptions ToBoot(const AppOptions& options, const std::filesystem::path& built
     boot.prefsDir = options.prefsDir;
     boot.traceFile = options.traceFile;
     boot.level = options.level;
-    boot.offline = options.offline;
     return boot;
 }
 
@@ -46,11 +46,16 @@ bool StartUp(Engine& engine, const AppOptions& options, const std::filesystem::p
 
 GameStart StartGame(const AppOptions& options, const std::filesystem::path& builtInAssets,
                     IAdPresenter* adPresenter, IConsentFormPresenter* consentPresenter) {
-    BootOptions boot = ToBoot(options, builtInAssets);
-    boot.adPresenter = adPresenter;
-    boot.consentPresenter = consentPresenter;
+    // The composition root: this build's outside services are the desktop
+    // stand-ins, drawn by the window's presenters (none headless).
+    DesktopServicesOptions services;
+    services.assetRoot = builtInAssets;
+    services.adPresenter = adPresenter;
+    services.consentPresenter = consentPresenter;
+    services.offline = options.offline;
+    DesktopServices::Install(services);
     GameStart start;
-    if (!GameBoot::StartGame(Engine::Current(), boot)) return start;
+    if (!GameBoot::StartGame(Engine::Current())) return start;
     start.ok = true;
     if (options.autoplay) start.autoplay = &Autoplay::Create(options.levels);
     return start;

@@ -56,18 +56,20 @@ function(webfling_bench name)
   webfling_settings(${name})
 endfunction()
 
-# Adds each listed subdirectory that exists, so modules join the build as they land.
-# WEBFLING_SKIP (a list of folder names) leaves some out, for a work-in-progress
-# build of one part of the tree.
+# Adds each listed subdirectory. A folder is listed when it has code; a listed
+# folder that is missing is an error, not a silent skip. WEBFLING_SKIP (a list
+# of folder names) leaves some out, for a work-in-progress build of one part
+# of the tree.
 set(WEBFLING_SKIP "" CACHE STRING "Folders to leave out of the build")
-function(webfling_add_existing)
+function(webfling_add_subdirectories)
   foreach(dir ${ARGN})
     get_filename_component(leaf ${dir} NAME)
     if(leaf IN_LIST WEBFLING_SKIP)
       continue()
     endif()
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is listed but has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()

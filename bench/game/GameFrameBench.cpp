@@ -63,7 +63,7 @@
 #include "engine/physics/SpringJoint.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -328,7 +328,7 @@ std::unique_ptr<RawRagdollScene> MakeFloor(int count = Puppets) {
     RawRagdollScene::Drive drive;
     {
         Engine engine;
-        const ActiveRagdoll& ragdoll = HumanoidRagdollBuilder::CreatePuppet(GameObject::Create("Puppet"), 0);
+        const ActiveRagdoll& ragdoll = PuppetSkeleton::CreateRagdoll(GameObject::Create("Puppet"), 0);
         pins = {ragdoll.pinSpring, ragdoll.pinDamper};
         drive = {ragdoll.muscleSpring, ragdoll.muscleDamper};
     }

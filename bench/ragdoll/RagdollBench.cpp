@@ -18,7 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 
 namespace wf::bench {
 namespace {
@@ -40,7 +40,7 @@ void BM_PinnedPuppets(benchmark::State& state) {
     for (int i = 0; i < puppets; ++i) {
         GameObject& root = GameObject::Create("Puppet");
         root.GetTransform().SetPosition(Feet(i));
-        ActiveRagdoll& ragdoll = HumanoidRagdollBuilder::CreatePuppet(root, 0);
+        ActiveRagdoll& ragdoll = PuppetSkeleton::CreateRagdoll(root, 0);
         if (!first) first = &ragdoll;
     }
     RawRagdollScene::Pins pins{first->pinSpring, first->pinDamper};

@@ -7,13 +7,13 @@
 #include <cmath>
 
 #include "engine/physics/BulletMath.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 
 namespace wf::bench {
 
 using bt::ToBt;
 using bt::ToVec3;
-using Builder = HumanoidRagdollBuilder;
+
 
 namespace {
 
@@ -27,24 +27,24 @@ RawRagdollScene::RawRagdollScene(const Pins& pins, const Drive& drive, float fix
 void RawRagdollScene::AddStaticBox(const Vec3& centre, const Vec3& size) { _scene.AddStaticBox(centre, size); }
 
 void RawRagdollScene::AddPuppet(const Vec3& feet) {
-    const auto& layout = Builder::GetLayout();
-    std::array<int, Builder::BoneCount> ids{};
+    const auto& layout = PuppetSkeleton::GetBones();
+    std::array<int, PuppetBoneCount> ids{};
     for (size_t i = 0; i < layout.size(); ++i) {
-        const Builder::Bone& bone = layout[i];
-        const Vec3 origin = feet + Builder::GetRestPosition(static_cast<int>(i));
+        const RagdollBone& bone = layout[i];
+        const Vec3 origin = feet + PuppetSkeleton::GetRestPosition(static_cast<int>(i));
         std::unique_ptr<btCollisionShape> shape;
         Vec3 centre = origin + bone.centre;
         const Quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
         switch (bone.shape) {
-        case Builder::Shape::Box: {
+        case RagdollShape::Box: {
             const Vec3 half = bone.size * 0.5f;
             auto box = std::make_unique<btBoxShape>(ToBt(half));
             box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
             shape = std::move(box);
             break;
         }
-        case Builder::Shape::Sphere: shape = std::make_unique<btSphereShape>(bone.radius); break;
-        case Builder::Shape::Capsule: {
+        case RagdollShape::Sphere: shape = std::make_unique<btSphereShape>(bone.radius); break;
+        case RagdollShape::Capsule: {
             // Upright through the limb's midpoint, as the builder makes it.
             const float height = std::abs(bone.to.y - bone.from.y);
             shape = std::make_unique<btCapsuleShape>(bone.radius, std::max(0.0f, height - 2.0f * bone.radius));

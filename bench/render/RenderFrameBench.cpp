@@ -37,7 +37,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/ProceduralTexture.h"
-#include "engine/render/PuppetMeshBuilder.h"
+#include "game/puppets/PuppetMeshBuilder.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"

@@ -217,4 +217,10 @@ nlohmann::json AnimationCurve::Write(const AnimationCurve& c) {
             {"keys", std::move(keys)}};
 }
 
+bool FieldTraits<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& out, ReadContext& ctx) {
+    return AnimationCurve::Read(j, out, ctx);
+}
+
+nlohmann::json FieldTraits<AnimationCurve>::Write(const AnimationCurve& v, WriteContext&) { return AnimationCurve::Write(v); }
+
 } // namespace wf

@@ -21,7 +21,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/FieldTraitsFwd.h"
 
 namespace wf {
 
@@ -61,10 +61,8 @@ private:
 };
 
 template <> struct FieldTraits<AnimationCurve> {
-    static bool Read(const nlohmann::json& j, AnimationCurve& out, ReadContext& ctx) {
-        return AnimationCurve::Read(j, out, ctx);
-    }
-    static nlohmann::json Write(const AnimationCurve& v, WriteContext&) { return AnimationCurve::Write(v); }
+    static bool Read(const nlohmann::json& j, AnimationCurve& out, ReadContext& ctx);
+    static nlohmann::json Write(const AnimationCurve& v, WriteContext& ctx);
 };
 
 } // namespace wf

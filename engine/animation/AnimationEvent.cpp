@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/ReadContext.h"
 
 namespace wf {
@@ -98,5 +99,11 @@ nlohmann::json AnimationEvent::Write(const AnimationEvent& e) {
     else if (const std::string* s = std::get_if<std::string>(&e.argument)) out["argument"] = *s;
     return out;
 }
+
+bool FieldTraits<AnimationEvent>::Read(const nlohmann::json& j, AnimationEvent& out, ReadContext& ctx) {
+    return AnimationEvent::Read(j, out, ctx);
+}
+
+nlohmann::json FieldTraits<AnimationEvent>::Write(const AnimationEvent& v, WriteContext&) { return AnimationEvent::Write(v); }
 
 } // namespace wf

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/FieldTraitsFwd.h"
 #include "engine/reflect/MethodInfo.h"
 
 namespace wf {
@@ -38,10 +38,8 @@ public:
 };
 
 template <> struct FieldTraits<AnimationEvent> {
-    static bool Read(const nlohmann::json& j, AnimationEvent& out, ReadContext& ctx) {
-        return AnimationEvent::Read(j, out, ctx);
-    }
-    static nlohmann::json Write(const AnimationEvent& v, WriteContext&) { return AnimationEvent::Write(v); }
+    static bool Read(const nlohmann::json& j, AnimationEvent& out, ReadContext& ctx);
+    static nlohmann::json Write(const AnimationEvent& v, WriteContext& ctx);
 };
 
 } // namespace wf

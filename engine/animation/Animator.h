@@ -51,7 +51,7 @@ public:
     float speed = 1; // playback rate of every layer, >= 0 (below 0 plays as 0)
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     // The bone look-at IK turns; empty: the first bone named "head" below
-    // this object. Its parent and grandparent (chest and spine on the puppet)
+    // this object. Its parent and grandparent (chest and spine on a humanoid)
     // take the body share.
     Ref<Transform> headBone;
     Vec3 headForward{0, 0, 1}; // the head bone's local axis the face looks along

@@ -18,7 +18,7 @@
 
 #include "engine/animation/AnimatorState.h"
 #include "engine/animation/AnimatorTransition.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/FieldTraitsFwd.h"
 
 namespace wf {
 

@@ -20,8 +20,8 @@ public:
     float weight = 0;         // 0..1: share of the turn towards the target
     float bodyWeight = 0;     // 0..1: share of the turn taken by the chest and spine
     float headWeight = 1;     // 0..1: share of the remaining turn taken by the head
-    // 0..1. No rig of the game has eye bones (the puppet's eyes are part of
-    // its head mesh and turn with it), so this is kept for callers only.
+    // 0..1. No rig of the game has eye bones (the characters' eyes are part of
+    // their head mesh and turn with it), so this is kept for callers only.
     float eyesWeight = 0;
     float clampWeight = 0.5f; // 0..1: 0 turns freely, 0.5 up to 90 degrees, 1 not at all
     Vec3 position{0, 0, 0};   // world point to look at

@@ -1,13 +1,13 @@
 #pragma once
 // Making objects from level data or from live objects, as game code calls it:
 //   auto level = Instantiate(*Resources::LoadPrefab("NewLevels/" + name).Value());
-//   auto copy = Instantiate(*puppet, position, rotation);
+//   auto copy = Instantiate(*crate, position, rotation);
 // Each builds the whole tree inside one object build and commits it, so
 // Awake and OnEnable run with every field and reference already set; a
 // failed load builds nothing and logs why. Game thread only.
 #include <string_view>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/Math.h"
 
 namespace wf {

@@ -12,8 +12,8 @@
 //   "transform"  {"position": [x, y, z], "rotation": [x, y, z] (Euler degrees,
 //                applied Z, X, Y), "scale": [x, y, z]}, local to the parent;
 //                each member optional
-//   "components" [{"type": "PuppetCounter", "enabled": true,
-//                  "fields": {"puppetsInThisLevel": 3, ...}}, ...]
+//   "components" [{"type": "HitCounter", "enabled": true,
+//                  "fields": {"hitsToOpen": 3, ...}}, ...]
 //   "children"   [object, ...]
 // In place of an object, an instance of another prefab:
 //   {"prefab": "Props/Crate", "name": ..., "active": ..., "layer": ...,
@@ -29,7 +29,7 @@
 // (the root itself is "."), in a scene from the list of roots (the first
 // name is a root's). A segment "#n" is the n-th child, for names that repeat.
 // A reference to a component adds its type: {"path": "Body/Head",
-// "component": "PuppetHandler"}. Paths in an override's value are paths of
+// "component": "HitCounter"}. Paths in an override's value are paths of
 // the file that holds the override, and may lead into nested instances.
 // Assets are named by resource path ("Levels/ForestColors").
 //
@@ -44,7 +44,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/Object.h"
 
 namespace wf {

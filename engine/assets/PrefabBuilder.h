@@ -7,7 +7,7 @@
 // error so that one build reports every fault of the data. Game thread only.
 #include <vector>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/Math.h"
 
 namespace wf {

@@ -11,6 +11,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/assets/ResourcePath.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/AssetLoader.h"
 #include "engine/reflect/DataAsset.h"
@@ -148,18 +149,12 @@ bool Resources::Exists(std::string_view path, const std::vector<std::string>& ex
 }
 
 bool Resources::ReadFile(const fs::path& file, std::string& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be opened";
+    auto text = Files::ReadText(file);
+    if (!text) {
+        error = text.ErrorText();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = file.string() + ": could not be read";
-        return false;
-    }
-    out = text.str();
+    out = std::move(text.Value());
     return true;
 }
 

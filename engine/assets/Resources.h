@@ -26,7 +26,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/assets/LoadResult.h"
+#include "engine/core/LoadResult.h"
 
 namespace wf {
 

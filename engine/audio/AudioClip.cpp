@@ -2,12 +2,11 @@
 
 #include "engine/assets/Resources.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "engine/audio/OggReader.h"
 #include "engine/audio/WavReader.h"
 #include "engine/core/Assert.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -29,25 +28,6 @@ namespace wf {
 namespace {
 
 std::atomic<uint64_t> gNextClipId{1};
-
-bool ReadWholeFile(const std::filesystem::path& file, std::vector<uint8_t>& out, std::string& reason) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        reason = "no such file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        reason = "cannot be opened";
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        reason = "read error";
-        return false;
-    }
-    return true;
-}
 
 bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& sound, std::string& reason) {
     if (OggReader::LooksLikeOgg(data, size)) return OggReader::Decode(data, size, sound, reason);
@@ -84,12 +64,13 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* data, size_t size, s
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string_view displayName,
                                                std::string& error) {
     const std::string shown = displayName.empty() ? file.string() : std::string(displayName);
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ReadWholeFile(file, bytes, reason)) {
-        error = shown + ": " + reason;
+    auto read = Files::ReadBytes(file);
+    if (!read) {
+        error = read.ErrorText(); // names the file itself
         return nullptr;
     }
+    const std::vector<uint8_t>& bytes = read.Value();
+    std::string reason;
     DecodedSound sound;
     if (!DecodeSound(bytes.data(), bytes.size(), sound, reason)) {
         error = shown + ": " + reason;

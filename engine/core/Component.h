@@ -84,7 +84,8 @@ private:
     size_t _slot = 0;
 };
 
-// Unity-style alias: every component here can be enabled and disabled.
+// Behaviour and Component are one type: every component here can be enabled
+// and disabled, so there is no separate enable-able base.
 using Behaviour = Component;
 
 } // namespace wf

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include <SDL.h>
+
 namespace wf {
 namespace {
 
@@ -15,10 +17,18 @@ std::mutex& SinkMutex() {
     return m;
 }
 
-Log::Sink& CurrentSink() {
-    static Log::Sink sink = [](LogLevel level, std::string_view message) {
+Log::Sink DefaultSink() {
+#ifdef __ANDROID__
+    return Log::SdlSink();
+#else
+    return [](LogLevel level, std::string_view message) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(message.size()), message.data());
     };
+#endif
+}
+
+Log::Sink& CurrentSink() {
+    static Log::Sink sink = DefaultSink();
     return sink;
 }
 
@@ -31,6 +41,15 @@ const char* LogLevelName(LogLevel level) {
     case LogLevel::Error: return "error";
     }
     return "?";
+}
+
+Log::Sink Log::SdlSink() {
+    return [](LogLevel level, std::string_view message) {
+        const SDL_LogPriority priority = level == LogLevel::Error     ? SDL_LOG_PRIORITY_ERROR
+                                         : level == LogLevel::Warning ? SDL_LOG_PRIORITY_WARN
+                                                                      : SDL_LOG_PRIORITY_INFO;
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priority, "%.*s", static_cast<int>(message.size()), message.data());
+    };
 }
 
 void Log::SetEnabled(bool enabled) { gEnabled.store(enabled); }

@@ -25,8 +25,12 @@ public:
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
 
-    // Replaces the sink (stderr by default); returns the previous one.
+    // Replaces the sink (stderr by default on the desktop, SDL's log on a
+    // phone, where stderr goes nowhere); returns the previous one.
     static Sink SetSink(Sink sink);
+    // Writes through SDL's log (the application category; info, warning and
+    // error priorities), which reaches the phone's system log.
+    static Sink SdlSink();
     static void Emit(LogLevel level, std::string_view message);
 
     template <class... Args> static void Write(LogLevel level, const Args&... args) {

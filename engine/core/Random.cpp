@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace wf {
 namespace {
@@ -15,7 +16,7 @@ std::mt19937& Engine() {
 
 void Random::InitState(uint32_t seed) { Engine().seed(seed); }
 
-float Random::Value() { return std::uniform_real_distribution<float>(0.0f, std::nextafter(1.0f, 2.0f))(Engine()); }
+float Random::Value() { return RandomMapping::Unit(Engine()) * std::nextafter(1.0f, 2.0f); }
 
 float Random::Range(float min, float max) {
     if (max < min) std::swap(min, max);
@@ -24,7 +25,9 @@ float Random::Range(float min, float max) {
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    return std::uniform_int_distribution<int>(min, max - 1)(Engine());
+    // The span as unsigned: max - min can overflow int.
+    const uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
+    return static_cast<int>(static_cast<uint32_t>(min) + RandomMapping::Below(Engine(), span));
 }
 
 Vec3 Random::InsideUnitSphere() {

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 
+#include <SDL.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -83,6 +84,18 @@ std::string HomeFromPasswordDatabase() {
 } // namespace
 
 fs::path PlayerPrefs::DefaultDirectory() {
+    // SDL knows each platform's place (and creates the folder, mode 0700).
+    // It reads an empty XDG_DATA_HOME as a folder named "" (the file would
+    // land in /webfling); the XDG rule takes empty as unset, as below.
+    const char* xdgSet = std::getenv("XDG_DATA_HOME");
+    const bool sdlMisreadsXdg = xdgSet && !*xdgSet;
+    if (char* sdl = sdlMisreadsXdg ? nullptr : SDL_GetPrefPath(Organisation, Application)) {
+        fs::path folder(sdl);
+        SDL_free(sdl);
+        // "…/webfling/webfling/": the same folder as the one named without the slash.
+        return folder.has_filename() ? folder : folder.parent_path();
+    }
+    // SDL gives up without HOME; the same place found another way.
     fs::path base;
     if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME")) {
         base = xdg;

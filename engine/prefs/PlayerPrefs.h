@@ -6,10 +6,11 @@
 // Where the file lives (first that applies), as <folder>/prefs.json:
 //   1. SetDirectory(path)           — the app's command-line option, tests
 //   2. $WEBFLING_PREFS_DIR           — tests and scripts
-//   3. SetPlatformDefaultDirectory() — the app passes SDL_GetPrefPath's answer
-//                                      on platforms where it differs (Android)
-//   4. DefaultDirectory()            — what SDL_GetPrefPath("webfling","webfling")
-//                                      gives on Linux, computed here without SDL
+//   3. SetPlatformDefaultDirectory() — a platform's own choice, when it has one
+//   4. DefaultDirectory()            — SDL_GetPrefPath("webfling","webfling");
+//                                      where SDL finds no home folder, the same
+//                                      place on Linux found through the
+//                                      password database
 // The folder is read when the store opens: changing it (or Reopen) drops the
 // open store, and the next call opens the new place.
 //

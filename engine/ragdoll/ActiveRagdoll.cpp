@@ -223,7 +223,7 @@ void ActiveRagdoll::PinMuscles(float strength, float dt, const Vec3& gravity) {
     //
     // Gravity is cancelled in proportion (PD control with gravity
     // compensation; Takegaki and Arimoto, ASME J. Dyn. Sys. 103(2), 1981):
-    // a pinned puppet then holds its pose without sagging, so its straight
+    // a pinned ragdoll then holds its pose without sagging, so its straight
     // legs are not pressed into the ground, where they would buckle at the knees.
     const float kp = NonNegative(pinSpring) * strength;
     const float kd = NonNegative(pinDamper) * strength;

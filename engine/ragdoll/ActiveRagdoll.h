@@ -1,5 +1,5 @@
 #pragma once
-// The active-ragdoll controller of one puppet, on its ragdoll root: it makes
+// The active-ragdoll controller of one character, on its ragdoll root: it makes
 // the muscle bodies follow the animated target skeleton. Every fixed step,
 // before the physics runs, each connected muscle's joint is driven towards
 // its bone's rotation relative to the parent bone, and each body is pinned

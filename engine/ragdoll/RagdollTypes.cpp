@@ -1,5 +1,5 @@
 // Level-data registration of the ragdoll module: the controller, its muscle
-// records and its enums, so puppet assets can carry their ragdoll and
+// records and its enums, so character assets can carry their ragdoll and
 // designer-bound events can set its pin weight, state and blend time.
 #include "engine/ragdoll/ActiveRagdoll.h"
 #include "engine/ragdoll/Muscle.h"

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/ReadContext.h"
 #include "engine/reflect/ReferenceWriter.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -268,6 +269,14 @@ nlohmann::json DesignerEvent::Write(const DesignerEvent& event, WriteContext& ct
         out.push_back(std::move(j));
     }
     return out;
+}
+
+bool FieldTraits<DesignerEvent>::Read(const nlohmann::json& j, DesignerEvent& out, ReadContext& ctx) {
+    return DesignerEvent::Read(j, out, ctx);
+}
+
+nlohmann::json FieldTraits<DesignerEvent>::Write(const DesignerEvent& v, WriteContext& ctx) {
+    return DesignerEvent::Write(v, ctx);
 }
 
 } // namespace wf

@@ -15,7 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Object.h"
-#include "engine/reflect/FieldTraits.h"
+#include "engine/reflect/FieldTraitsFwd.h"
 #include "engine/reflect/MethodInfo.h"
 
 namespace wf {
@@ -57,10 +57,8 @@ private:
 };
 
 template <> struct FieldTraits<DesignerEvent> {
-    static bool Read(const nlohmann::json& j, DesignerEvent& out, ReadContext& ctx) {
-        return DesignerEvent::Read(j, out, ctx);
-    }
-    static nlohmann::json Write(const DesignerEvent& v, WriteContext& ctx) { return DesignerEvent::Write(v, ctx); }
+    static bool Read(const nlohmann::json& j, DesignerEvent& out, ReadContext& ctx);
+    static nlohmann::json Write(const DesignerEvent& v, WriteContext& ctx);
 };
 
 } // namespace wf

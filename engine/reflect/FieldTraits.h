@@ -27,6 +27,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/AssetLoader.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/reflect/FieldTraitsFwd.h"
 #include "engine/reflect/LayerIndex.h"
 #include "engine/reflect/LayerMask.h"
 #include "engine/reflect/ReadContext.h"
@@ -34,8 +35,6 @@
 #include "engine/reflect/WriteContext.h"
 
 namespace wf {
-
-template <class T, class Enable = void> struct FieldTraits;
 
 namespace detail {
 

@@ -1,5 +1,5 @@
 #pragma once
-// A designer-set single layer (0..31). Level data names it ("Puppet") or gives
+// A designer-set single layer (0..31). Level data names it ("Ground") or gives
 // its number; a plain int field would accept any number and lose the name.
 namespace wf {
 

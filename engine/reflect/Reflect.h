@@ -1,10 +1,10 @@
 #pragma once
 // Registration of a type next to its class, in its .cpp file:
 //
-//   WF_COMPONENT(PuppetCounter) {
-//       t.Field("puppetsInThisLevel", &PuppetCounter::puppetsInThisLevel);
-//       t.Field("actionAfterCompletion", &PuppetCounter::actionAfterCompletion);
-//       t.Method("IncrementTheCounter", &PuppetCounter::IncrementTheCounter);
+//   WF_COMPONENT(HitCounter) {
+//       t.Field("hitsToOpen", &HitCounter::hitsToOpen);
+//       t.Field("actionWhenOpen", &HitCounter::actionWhenOpen);
+//       t.Method("CountAHit", &HitCounter::CountAHit);
 //   }
 //   WF_DATA_ASSET(ColorData) { t.Field("skyColor", &ColorData::skyColor); }
 //   WF_RECORD(AudioManager::Sounds) { t.Field("name", &AudioManager::Sounds::name); }
@@ -23,7 +23,7 @@
 
 namespace wf::detail {
 
-// "wf::PuppetCounter" -> "PuppetCounter".
+// "wf::HitCounter" -> "HitCounter".
 std::string ShortTypeName(std::string_view written);
 
 template <class C, TypeKind Kind, void (*Describe)(TypeBuilder<C>&)>

@@ -1,5 +1,7 @@
 #include "engine/reflect/WriteContext.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/reflect/ReferenceWriter.h"

@@ -2,7 +2,7 @@
 // State of one write of live objects back into designer data (the copy of a
 // live object goes through it). References become paths through the
 // ReferenceWriter; without one they are written as null.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace wf {
 

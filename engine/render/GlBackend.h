@@ -49,7 +49,7 @@ public:
     SkinningPath GetSkinningPath() const override { return _gpuSkinning ? SkinningPath::Gpu : SkinningPath::Cpu; }
     int GetMaxSkinMatrices() const override { return _gpuSkinning ? MaxSkinMatrices : 0; }
 
-    // A puppet needs a dozen; 48 matrices are 192 of the 256 vertex uniform
+    // A humanoid needs a dozen; 48 matrices are 192 of the 256 vertex uniform
     // vectors that OpenGL ES 3.0 promises.
     static constexpr int MaxSkinMatrices = 48;
     // Skinning on the CPU instead (comparisons, and drivers that misbehave).

@@ -46,7 +46,7 @@ public:
     Vec2 textureScale{1, 1};
     BlendMode blendMode = BlendMode::Opaque;
     // Off for a material that must not take the mesh's painted colours
-    // (the dead look greys a puppet whole).
+    // (a game may grey a character whole).
     bool useVertexColors = true;
     // Lit by the sun and ambient light; off for things that glow or are flat
     // cut-outs. Lines, particles and sprites are never lit.

@@ -1,5 +1,5 @@
 #pragma once
-// Collects triangles for procedural meshes (primitives, the puppet). Faces are
+// Collects triangles for procedural meshes (primitives, characters). Faces are
 // given with the direction they face and wound to match, so generators cannot
 // get the clockwise-front convention of Mesh wrong. Every face gets its own
 // vertices: flat shading and sharp colour borders need no shared corners.

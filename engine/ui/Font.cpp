@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace wf {
@@ -37,13 +36,12 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, std::string na
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": no such file";
+    auto bytes = Files::ReadBytes(file);
+    if (!bytes) {
+        error = bytes.ErrorText();
         return nullptr;
     }
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return FromBytes(std::move(bytes), file.string(), error);
+    return FromBytes(std::move(bytes.Value()), file.string(), error);
 }
 
 std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file) {

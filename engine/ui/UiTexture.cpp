@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include <stb_image.h>
 
 #include "engine/core/Assert.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/assets/Resources.h"
 
@@ -59,12 +58,12 @@ UiTexture::UiTexture(int width, int height, std::vector<uint8_t> rgba, std::stri
 }
 
 std::shared_ptr<UiTexture> UiTexture::LoadPng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("sprite ", file.string(), ": no such file");
+    const auto read = Files::ReadBytes(file);
+    if (!read) {
+        Log::Error("sprite ", read.ErrorText());
         return nullptr;
     }
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t>& bytes = read.Value();
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
                                           &channels, 4);

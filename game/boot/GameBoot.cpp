@@ -3,14 +3,12 @@
 #include "engine/assets/JsonSceneSource.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameTrace.h"
 #include "game/levels/LevelsManager.h"
-#include "services/sdk/desktop/DesktopServices.h"
 
 namespace wf {
 
@@ -32,17 +30,7 @@ void GameBoot::Configure(Engine& engine, const BootOptions& options) {
     engine.GetScenes().SetSource(&sceneSource);
 }
 
-bool GameBoot::StartGame(Engine& engine, const BootOptions& options) {
-    // The desktop stands in for the phone: its simulated networks are
-    // reachable unless the run says otherwise.
-    Application::SetInternetReachability(options.offline ? NetworkReachability::NotReachable
-                                                         : NetworkReachability::ReachableViaLocalAreaNetwork);
-    DesktopServicesOptions services;
-    services.assetRoot = options.builtInAssets;
-    services.adPresenter = options.adPresenter;
-    services.consentPresenter = options.consentPresenter;
-    // Problems in the settings file are logged by the reader; the game opens regardless.
-    DesktopServices::Install(services);
+bool GameBoot::StartGame(Engine& engine) {
     if (!engine.GetScenes().LoadScene(FirstScene)) {
         Log::Error("the loading scene \"Scenes/", FirstScene, ".json\" could not be opened");
         return false;

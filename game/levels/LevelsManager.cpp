@@ -11,14 +11,13 @@
 #include "engine/ui/Text.h"
 #include "game/core/ExtensionMethods.h"
 #include "game/core/GameEvents.h"
+#include "game/core/IProgressionReporter.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsData.h"
 #include "game/input/BaseController.h"
 #include "game/input/InputManager.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/PuppetCounter.h"
-#include "services/analytics/AnalyticsManager.h"
-#include "services/monetisation/AdsCaller.h"
 
 namespace wf {
 namespace {
@@ -69,13 +68,7 @@ void LevelsManager::Awake() {
     totalLevels = levelsData ? static_cast<int>(levelsData->data.levelSequenceData.size()) : 0;
     if (totalLevels == 0 && _testingLevelName.empty())
         Log::Error(GetGameObject().GetName(), ": LevelsManager: the level catalogue is empty; there is nothing to play");
-    if (!isTesting) {
-        if (AdsCaller* ads = AdsCaller::Instance) {
-            const bool shownFirst = PlayerPrefs::GetInt("ShownFirst", 0) == 1;
-            ads->StartAdTimer(shownFirst ? ads->adDelayNormal : ads->adDelayFirst);
-            ads->ShowBanner();
-        }
-    }
+    if (!isTesting) IProgressionReporter::Report([](IProgressionReporter& r) { r.OnPlayStarted(); });
     _curLevelIndex = PrefsData::GetLevelIndex.Get();
     if (isTesting) {
         _curLevelIndex = levelIndexToUse;
@@ -199,20 +192,20 @@ void LevelsManager::AdjustThePunchPivot() {
 }
 
 void LevelsManager::SpawnTheLevel(GameState state) {
-    AnalyticsManager* analytics = AnalyticsManager::Instance;
+    const auto reportStart = [](IProgressionReporter& r) { r.OnLevelStarted(PrefsData::GetLevelCount.Get()); };
     switch (state) {
     case GameState::LevelComplete: {
-        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Complete, PrefsData::GetLevelCount.Get());
+        IProgressionReporter::Report([](IProgressionReporter& r) { r.OnLevelCompleted(PrefsData::GetLevelCount.Get()); });
         _curLevelIndex = NextIndex(_curLevelIndex);
         PrefsData::SetLevelProgress(_curLevelIndex, PrefsData::NextLevelCount());
-        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, PrefsData::GetLevelCount.Get());
+        IProgressionReporter::Report(reportStart);
         if (Transform* pivot = punchPivot.Get()) pivot->SetParent(nullptr, true);
         RespawnALevel();
         break;
     }
     case GameState::LevelStart:
         RespawnALevel();
-        if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, PrefsData::GetLevelCount.Get());
+        IProgressionReporter::Report(reportStart);
         break;
     case GameState::LevelDone: break;
     }

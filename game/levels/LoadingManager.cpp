@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "game/core/IStartup.h"
 #include "game/core/PrefsHandler.h"
-#include "services/monetisation/ThirdPartyInitializationManager.h"
 
 namespace wf {
 
@@ -20,7 +20,7 @@ Task<void> LoadingManager::Run() {
     LoadTheLevel();
 
     Ref<LoadingManager> self(this);
-    ThirdPartyInitializationManager* services = initializationManager.Get();
+    IStartup* services = initializationManager.Get();
     if (services) {
         try {
             co_await services->Initialize();

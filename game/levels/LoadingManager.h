@@ -12,11 +12,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Task.h"
 #include "engine/reflect/AssetRef.h"
+#include "game/core/IStartup.h"
 #include "game/levels/LevelData.h"
 
 namespace wf {
-
-class ThirdPartyInitializationManager;
 
 class LoadingManager : public Component {
 public:
@@ -27,7 +26,7 @@ public:
     bool fetchFromJson = true;
     AssetRef<LevelDataSo> levelsData;
     int usingIndex = 0;
-    Ref<ThirdPartyInitializationManager> initializationManager;
+    Ref<IStartup> initializationManager; // the outside services' start-up
 
     void Start() override;
 

@@ -11,7 +11,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/puppets/CharacterExpression.h"
 #include "game/puppets/DraggableProfile.h"
@@ -49,7 +49,7 @@ void AddBody(GameObject& root, ActiveRagdoll& ragdoll, const PuppetLook& look, B
     GameObject& body = GameObject::Create("Body", &root.GetTransform());
     // The mesh follows the physics: each of its bones is a muscle's body.
     std::vector<Transform*> bones;
-    for (const std::string& name : PuppetMeshBuilder::GetBoneNames()) {
+    for (const std::string& name : PuppetSkeleton::GetBoneNames()) {
         const int index = ragdoll.FindMuscle(name);
         WF_ASSERT(index >= 0, "the humanoid ragdoll lacks the mesh's bone " + name);
         bones.push_back(ragdoll.GetMuscles()[static_cast<size_t>(index)].GetBone());
@@ -88,11 +88,11 @@ BuiltPuppet PuppetBuilder::Build(GameObject& root, const PuppetOptions& options)
     // Nothing wakes (no body enters the world) until every reference is wired.
     ObjectBuildScope scope;
     GameObject& target = GameObject::Create("Target", &root.GetTransform());
-    HumanoidRagdollBuilder::CreateTargetSkeleton(target.GetTransform());
+    PuppetSkeleton::CreateSkeleton(target.GetTransform());
     AddAnimator(target, options.animatorController, out);
 
     GameObject& ragdollRoot = GameObject::Create("Ragdoll", &root.GetTransform());
-    ActiveRagdoll* ragdoll = HumanoidRagdollBuilder::Build(target.GetTransform(), ragdollRoot, layer);
+    ActiveRagdoll* ragdoll = RagdollBuilder::Build(PuppetSkeleton::GetBones(), target.GetTransform(), ragdollRoot, layer);
     WF_ASSERT(ragdoll, "the humanoid skeleton lacks a bone");
     ragdoll->pinWeight = options.pinWeight;
     out.ragdoll = ragdoll;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/PuppetMeshBuilder.h"
+#include "game/puppets/PuppetMeshBuilder.h"
 
 namespace wf {
 

@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
-#include "services/monetisation/AdsManager.h"
 #include "services/sdk/ServiceSdks.h"
 
 namespace wf {
@@ -28,10 +27,12 @@ void AnalyticsManager::OnCreated() {
     Log::SetEnabled(showLogs);
     BaseThirdPartyManager::OnCreated();
     Instance = this;
+    IProgressionReporter::Register(this);
 }
 
 void AnalyticsManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    IProgressionReporter::Unregister(this);
 }
 
 Task<void> AnalyticsManager::Initialize() {
@@ -52,6 +53,12 @@ void AnalyticsManager::ProgressionEventSingleMode(GAProgressionStatus status, in
     AnalyticsEvents::SendProgression(status, name, {"Level_" + std::to_string(levelNo), wf::ToString(status)});
 }
 
+void AnalyticsManager::OnLevelStarted(int levelCount) { ProgressionEventSingleMode(GAProgressionStatus::Start, levelCount); }
+
+void AnalyticsManager::OnLevelCompleted(int levelCount) {
+    ProgressionEventSingleMode(GAProgressionStatus::Complete, levelCount);
+}
+
 void AnalyticsManager::ProgressionEventMultipleModes(GAProgressionStatus status, int modeNo, int levelNo) {
     AnalyticsEvents::SendMultipleModesProgression(status, modeNo, levelNo, showLogs);
 }
@@ -59,7 +66,7 @@ void AnalyticsManager::ProgressionEventMultipleModes(GAProgressionStatus status,
 void AnalyticsManager::RevReport_Max(const std::string& adUnitId, const MaxAdInfo& info) {
     // The configured id names the report; ids stay out of logs, so the line
     // says what the ad unit is for.
-    ShowLogs("Reporting Max: " + AdsManager::NameOfAdUnit(adUnitId));
+    ShowLogs("Reporting Max: " + (NameAdUnit ? NameAdUnit(adUnitId) : std::string("unknown ad unit")));
     AnalyticsEvents::ReportMaxRevenue(info, true);
 }
 

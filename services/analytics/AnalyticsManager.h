@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "game/core/IProgressionReporter.h"
 #include "services/analytics/AdEventReports.h"
 #include "services/analytics/AnalyticsEvents.h"
 #include "services/analytics/AppmetricaAnalytics.h"
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "services/startup/BaseThirdPartyManager.h"
 #include "services/sdk/IFirebase.h"
 #include "services/sdk/IGameAnalytics.h"
 #include "services/sdk/IMaxSdk.h"
@@ -23,7 +24,7 @@
 
 namespace wf {
 
-class AnalyticsManager : public BaseThirdPartyManager, public AdEventReports {
+class AnalyticsManager : public BaseThirdPartyManager, public AdEventReports, public IProgressionReporter {
 public:
     AnalyticsManager() : AdEventReports("AppLovinAdmob") {}
 
@@ -45,6 +46,13 @@ public:
     // Level progression: "Level<n>" with its status.
     void ProgressionEventSingleMode(GAProgressionStatus status, int levelNo);
     void ProgressionEventMultipleModes(GAProgressionStatus status, int modeNo, int levelNo);
+    // The level flow's reports, as single-mode progression.
+    void OnLevelStarted(int levelCount) override;
+    void OnLevelCompleted(int levelCount) override;
+
+    // Names an ad unit by what it is for, in the revenue log line; set by the
+    // ad manager while it lives (else "unknown ad unit").
+    static inline std::string (*NameAdUnit)(const std::string& adUnitId) = nullptr;
 
     // One paid MAX impression; adUnitId is the configured id of its kind (it
     // names the report in the log line, by what it is for).

@@ -12,7 +12,7 @@
 // this manager lives.
 #include <atomic>
 
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "services/startup/BaseThirdPartyManager.h"
 #include "services/sdk/IFirebase.h"
 
 namespace wf {

@@ -19,7 +19,7 @@
 
 #include "engine/core/Object.h"
 #include "services/analytics/AppmetricaAnalytics.h"
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "services/startup/BaseThirdPartyManager.h"
 #include "services/sdk/CallbackGuard.h"
 #include "services/sdk/IMobileAds.h"
 

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "game/core/GameEvents.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsHandler.h"
 #include "services/monetisation/AdmobManager.h"
 #include "services/monetisation/AdsManager.h"
@@ -38,10 +39,18 @@ WF_COMPONENT(AdsCaller) {
 void AdsCaller::OnCreated() {
     BaseThirdPartyManager::OnCreated();
     Instance = this;
+    IProgressionReporter::Register(this);
 }
 
 void AdsCaller::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    IProgressionReporter::Unregister(this);
+}
+
+void AdsCaller::OnPlayStarted() {
+    const bool shownFirst = PlayerPrefs::GetInt("ShownFirst", 0) == 1;
+    StartAdTimer(shownFirst ? adDelayNormal : adDelayFirst);
+    ShowBanner();
 }
 
 Task<void> AdsCaller::Initialize() {

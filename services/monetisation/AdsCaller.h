@@ -16,7 +16,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "game/core/Enums.h"
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "game/core/IProgressionReporter.h"
+#include "services/startup/BaseThirdPartyManager.h"
 #include "services/sdk/IMaxSdk.h"
 #include "services/sdk/IMobileAds.h"
 #include "services/sdk/Signal.h"
@@ -25,7 +26,7 @@ namespace wf {
 
 class AppOpenAdCaller;
 
-class AdsCaller : public BaseThirdPartyManager {
+class AdsCaller : public BaseThirdPartyManager, public IProgressionReporter {
 public:
     // Designer-set.
     Ref<AppOpenAdCaller> appOpen;
@@ -54,6 +55,10 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Update() override;
+
+    // A player's run begins: the countdown starts (the first ad's delay until
+    // one has been shown) and the banner shows.
+    void OnPlayStarted() override;
 
     void StartAdTimer(float interval);
     void EndAdTimer();

@@ -36,6 +36,7 @@ void FillFromSettings(std::string& field, const std::string& setting) {
 void AdsManager::OnCreated() {
     BaseThirdPartyManager::OnCreated();
     Instance = this;
+    AnalyticsManager::NameAdUnit = &AdsManager::NameOfAdUnit;
     const ServiceSettings::Max& settings = ServiceSettings::Current().max;
     FillFromSettings(maxSdkKey, settings.sdkKey);
     FillFromSettings(interstitialAdUnitId, settings.interstitialAdUnitId);

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "services/startup/BaseThirdPartyManager.h"
 #include "services/sdk/IMaxSdk.h"
 #include "services/sdk/Signal.h"
 

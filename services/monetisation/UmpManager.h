@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "services/startup/BaseThirdPartyManager.h"
 #include "services/sdk/IConsentSdk.h"
 
 namespace wf {

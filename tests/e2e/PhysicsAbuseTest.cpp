@@ -35,6 +35,7 @@
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
 #include "services/sdk/ServiceSdks.h"
+#include "services/sdk/desktop/DesktopServices.h"
 #include "tests/e2e/PlaySession.h"
 
 namespace wf::test {
@@ -70,7 +71,6 @@ protected:
         boot.builtInAssets = WEBFLING_ASSET_ROOT;
         boot.extraAssets = std::filesystem::path(WEBFLING_ASSET_ROOT).parent_path() / "tests" / "levels";
         boot.prefsDir = prefs.path;
-        boot.offline = true;
         boot.level = "AbuseAll";
         RenderSystem& render = engine->GetSystem<RenderSystem>();
         UiSystem::Get().SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
@@ -78,7 +78,11 @@ protected:
         // The same frames every run: the level must not start whenever a
         // worker thread happens to finish loading the scene.
         engine->GetScenes().SetWaitForLoads(true);
-        ASSERT_TRUE(GameBoot::StartGame(*engine, boot));
+        DesktopServicesOptions services;
+        services.assetRoot = boot.builtInAssets;
+        services.offline = true;
+        DesktopServices::Install(services);
+        ASSERT_TRUE(GameBoot::StartGame(*engine));
     }
     void TearDown() override {
         Time::SetTimeScale(1);

@@ -17,6 +17,7 @@
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
 #include "services/sdk/ServiceSdks.h"
+#include "services/sdk/desktop/DesktopServices.h"
 
 namespace wf::test {
 
@@ -43,15 +44,21 @@ PlaySession::PlaySession(const std::filesystem::path& prefs, bool offline)
     boot.builtInAssets = WEBFLING_ASSET_ROOT;
     boot.prefsDir = prefsDir;
     boot.traceFile = traceFile;
-    boot.offline = offline;
     // Input, then render, then the interface, as the app orders them.
     RenderSystem& render = engine.GetSystem<RenderSystem>();
     UiSystem& ui = UiSystem::Get();
     ui.SetPointerSource(&pointer);
     ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
     GameBoot::Configure(engine, boot);
+    // As in every headless run: a scene arrives on the same frame however
+    // busy the machine is.
+    engine.GetScenes().SetWaitForLoads(true);
     _start = Time::UnscaledTime();
-    EXPECT_TRUE(GameBoot::StartGame(engine, boot));
+    DesktopServicesOptions services;
+    services.assetRoot = boot.builtInAssets;
+    services.offline = offline;
+    DesktopServices::Install(services);
+    EXPECT_TRUE(GameBoot::StartGame(engine));
 }
 
 PlaySession::~PlaySession() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/ActiveRagdoll.h"

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/core/Random.h"
+
 namespace wf {
 
 class DesktopDice {
@@ -13,7 +15,7 @@ public:
     bool Roll(float probability) {
         if (probability >= 1.0f) return true;
         if (probability <= 0.0f) return false;
-        return std::uniform_real_distribution<float>(0.0f, 1.0f)(_engine) < probability;
+        return RandomMapping::Unit(_engine) < probability;
     }
 
 private:

@@ -1,10 +1,9 @@
 #include "services/sdk/desktop/DesktopFirebase.h"
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "services/sdk/ServiceSdks.h"
 #include "services/sdk/desktop/DesktopNetwork.h"
@@ -47,15 +46,13 @@ bool DesktopFirebase::ReadRemoteFile(std::map<std::string, std::string>& values)
         Log::Error("Desktop remote config: desktop.remoteConfig.file: ", error, "; the fetch fails");
         return false;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
+    const auto text = Files::ReadText(*path);
+    if (!text) {
         // No file is the plain desktop case: the defaults stay.
         Log::Warning("Desktop remote config: ", path->string(), " cannot be read; the fetch fails");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false, true);
+    const nlohmann::json document = nlohmann::json::parse(text.Value(), nullptr, false, true);
     if (document.is_discarded() || !document.is_object()) {
         Log::Error("Desktop remote config: ", path->string(), " is not a JSON object; the fetch fails");
         return false;

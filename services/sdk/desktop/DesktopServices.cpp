@@ -1,5 +1,6 @@
 #include "services/sdk/desktop/DesktopServices.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "services/sdk/desktop/DesktopAdjust.h"
@@ -50,6 +51,10 @@ SdkSet DesktopServices::Create(const ServiceSettings& settings, const DesktopSer
 }
 
 ServiceSettingsResult DesktopServices::Install(const DesktopServicesOptions& options) {
+    // The desktop stands in for the phone: its simulated networks are
+    // reachable unless the run says otherwise.
+    Application::SetInternetReachability(options.offline ? NetworkReachability::NotReachable
+                                                         : NetworkReachability::ReachableViaLocalAreaNetwork);
     ServiceSettingsResult result = ServiceSettings::Load(SettingsResource);
     ServiceSettings::SetCurrent(result.settings);
     ServiceSdks::Install(Create(result.settings, options));

@@ -23,6 +23,8 @@ struct DesktopServicesOptions {
     // Null: headless; full-screen ads and the consent form close by themselves.
     IAdPresenter* adPresenter = nullptr;
     IConsentFormPresenter* consentPresenter = nullptr;
+    // Install: the simulated networks are unreachable (no ads; the services start at once).
+    bool offline = false;
 };
 
 class DesktopServices {
@@ -31,8 +33,10 @@ public:
     static constexpr const char* SettingsResource = "Settings/services";
 
     static SdkSet Create(const ServiceSettings& settings, const DesktopServicesOptions& options);
-    // Reads Settings/services from the asset roots (Resources), makes it the
-    // current settings and installs the desktop SDKs; returns what was read.
+    // Sets the network the desktop simulates, reads Settings/services from the
+    // asset roots (Resources), makes it the current settings and installs the
+    // desktop SDKs; returns what was read. Problems in the settings file are
+    // logged by the reader.
     static ServiceSettingsResult Install(const DesktopServicesOptions& options);
     // Where the events file of these settings goes.
     static std::filesystem::path EventsFile(const ServiceSettings& settings, const DesktopServicesOptions& options);

@@ -14,7 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/render/PuppetMeshBuilder.h"
+#include "game/puppets/PuppetMeshBuilder.h"
 #include "tests/engine/animation/AnimationTestUtil.h"
 
 namespace wf {
@@ -73,7 +73,7 @@ TEST_F(AuthoredAnimationsTest, PuppetIdleBreathesAndLooksAroundOnThePuppetSkelet
     EXPECT_GE(clip->GetLength(), 3.0f);
     EXPECT_LE(clip->GetLength(), 4.0f);
     GameObject& puppet = GameObject::Create("Puppet");
-    PuppetMeshBuilder::CreateSkeleton(puppet.GetTransform());
+    PuppetSkeleton::CreateSkeleton(puppet.GetTransform());
     ExpectFitsRig(*clip, puppet.GetTransform());
     ExpectEndsWhereItStarts(*clip);
     const float look = Reach(*clip, "pelvis/spine/chest/head");
@@ -92,7 +92,7 @@ TEST_F(AuthoredAnimationsTest, ThePuppetControllerIdlesWithAnIKPass) {
     EXPECT_TRUE(c->layers[0].ikPass) << "head tracking sets its look-at in the IK pass";
 
     GameObject& puppet = GameObject::Create("Puppet");
-    PuppetMeshBuilder::CreateSkeleton(puppet.GetTransform());
+    PuppetSkeleton::CreateSkeleton(puppet.GetTransform());
     Animator& a = puppet.AddComponent<Animator>();
     a.controller = AssetRef<AnimatorController>("Animations/Puppet", c);
     Transform* head = a.GetBoneTransform("head");

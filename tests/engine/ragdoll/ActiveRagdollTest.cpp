@@ -10,7 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 #include "tests/engine/ragdoll/RagdollTestScene.h"
 
 namespace wf {

@@ -3,7 +3,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/RagdollSandbox.h"
+#include "tools/sandboxes/RagdollSandbox.h"
 #include "tests/engine/ragdoll/RagdollTestScene.h"
 
 namespace wf {

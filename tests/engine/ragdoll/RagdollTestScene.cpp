@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Assert.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 
 namespace wf::test {
 
@@ -15,7 +15,7 @@ RagdollTestScene::RagdollTestScene(bool withGround) {
 ActiveRagdoll& RagdollTestScene::Puppet(const Vec3& feet, const std::string& name) {
     GameObject& root = GameObject::Create(name);
     root.GetTransform().SetPosition(feet);
-    return HumanoidRagdollBuilder::CreatePuppet(root, TestLayer::Puppet);
+    return PuppetSkeleton::CreateRagdoll(root, TestLayer::Puppet);
 }
 
 void RagdollTestScene::Run(float seconds) { Step(static_cast<int>(std::lround(seconds / Dt))); }

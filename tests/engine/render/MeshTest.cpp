@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/PrimitiveMesh.h"
-#include "engine/render/PuppetMeshBuilder.h"
+#include "game/puppets/PuppetMeshBuilder.h"
 
 namespace wf::test {
 namespace {
@@ -72,7 +72,7 @@ TEST(RenderMesh, RefusesDataThatDoesNotMatchItsVertices) {
 TEST(RenderPuppetMesh, IsSkinnedToTwelveNamedBonesWithFiveExpressions) {
     Engine engine;
     GameObject& root = GameObject::Create("Puppet");
-    const std::vector<Transform*> bones = PuppetMeshBuilder::CreateSkeleton(root.GetTransform());
+    const std::vector<Transform*> bones = PuppetSkeleton::CreateSkeleton(root.GetTransform());
     ASSERT_EQ(bones.size(), 12u);
     EXPECT_EQ(root.GetTransform().Find("pelvis/spine/chest/head"), bones[static_cast<size_t>(PuppetBone::Head)]);
     EXPECT_EQ(root.GetTransform().Find("pelvis/upperLegRight/lowerLegRight"), bones[static_cast<size_t>(PuppetBone::LowerLegRight)]);
@@ -103,7 +103,7 @@ TEST(RenderPuppetMesh, IsSkinnedToTwelveNamedBonesWithFiveExpressions) {
 TEST(RenderPuppetMesh, FollowsOtherProportionsAndRefusesMissingBones) {
     Engine engine;
     GameObject& root = GameObject::Create("Tall");
-    std::vector<Transform*> bones = PuppetMeshBuilder::CreateSkeleton(root.GetTransform());
+    std::vector<Transform*> bones = PuppetSkeleton::CreateSkeleton(root.GetTransform());
     bones[static_cast<size_t>(PuppetBone::Pelvis)]->SetLocalPosition({0, 1.4f, 0}); // 0.52 m higher
     const auto tall = PuppetMeshBuilder::Build(bones, root.GetTransform());
     ASSERT_NE(tall, nullptr);

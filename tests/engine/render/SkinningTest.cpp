@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullBackend.h"
-#include "engine/render/PuppetMeshBuilder.h"
+#include "game/puppets/PuppetMeshBuilder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 

@@ -21,7 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/sample/SamplePanel.h"
+#include "tools/sandboxes/SamplePanel.h"
 
 namespace wf {
 namespace {

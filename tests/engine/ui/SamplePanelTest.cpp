@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/ui/sample/SamplePanel.h"
+#include "tools/sandboxes/SamplePanel.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 namespace wf {

@@ -12,7 +12,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PrefsHandler.h"
 #include "game/levels/LoadingManager.h"
-#include "services/monetisation/ThirdPartyInitializationManager.h"
+#include "services/startup/ThirdPartyInitializationManager.h"
 
 namespace wf {
 namespace {

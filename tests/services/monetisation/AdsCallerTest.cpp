@@ -2,7 +2,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/GameEvents.h"
+#include "game/core/IProgressionReporter.h"
 #include "game/core/PrefsData.h"
 #include "game/core/PrefsHandler.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -49,6 +51,18 @@ protected:
         ASSERT_TRUE(caller.IsAdReady());
     }
 };
+
+TEST_F(AdsCallerTest, APlayersRunStartsTheCountdownWithTheFirstDelayUntilAnAdWasShown) {
+    caller.adDelayFirst = 12;
+    caller.adDelayNormal = 40;
+    const auto playStarted = [](IProgressionReporter& r) { r.OnPlayStarted(); };
+    IProgressionReporter::Report(playStarted);
+    EXPECT_TRUE(caller.startTimer);
+    EXPECT_EQ(caller.time, 12.0);
+    PlayerPrefs::SetInt("ShownFirst", 1);
+    IProgressionReporter::Report(playStarted);
+    EXPECT_EQ(caller.time, 40.0);
+}
 
 TEST_F(AdsCallerTest, StartUpTakesTheDelaysTwoSecondsLaterAndThenReports) {
     PrefsHandler::TimerAmount = 45;

@@ -8,7 +8,7 @@
 #include "services/monetisation/AdmobManager.h"
 #include "services/monetisation/AdsManager.h"
 #include "services/monetisation/AppOpenAdCaller.h"
-#include "services/monetisation/ThirdPartyInitializationManager.h"
+#include "services/startup/ThirdPartyInitializationManager.h"
 #include "services/monetisation/UmpManager.h"
 #include "tests/services/support/ServiceTest.h"
 

@@ -16,7 +16,7 @@
 #include "services/monetisation/AdsManager.h"
 #include "services/monetisation/AdsUI.h"
 #include "services/monetisation/AppOpenAdCaller.h"
-#include "services/monetisation/ThirdPartyInitializationManager.h"
+#include "services/startup/ThirdPartyInitializationManager.h"
 #include "services/monetisation/UmpManager.h"
 #include "services/sdk/desktop/DesktopMaxSdk.h"
 #include "tests/services/sdk/DesktopTest.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/sample/SamplePanel.h"
+#include "tools/sandboxes/SamplePanel.h"
 
 #include <string>
 

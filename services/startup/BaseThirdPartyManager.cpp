@@ -1,4 +1,4 @@
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "services/startup/BaseThirdPartyManager.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "engine/render/RenderSandbox.h"
+#include "tools/sandboxes/RenderSandbox.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -9,7 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/ProceduralTexture.h"
-#include "engine/render/PuppetMeshBuilder.h"
+#include "game/puppets/PuppetMeshBuilder.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 

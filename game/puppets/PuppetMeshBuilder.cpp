@@ -1,4 +1,4 @@
-#include "engine/render/PuppetMeshBuilder.h"
+#include "game/puppets/PuppetMeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,27 +12,6 @@ namespace wf {
 namespace {
 
 using B = PuppetBone;
-
-// Proportions of the default skeleton (metres, local offsets from the parent).
-struct BoneLayout {
-    const char* name;
-    int parent; // index in this table, -1: the root
-    Vec3 offset;
-};
-constexpr std::array<BoneLayout, PuppetBoneCount> Skeleton = {{
-    {"pelvis", -1, {0, 0.88f, 0}},
-    {"spine", 0, {0, 0.11f, 0}},
-    {"chest", 1, {0, 0.19f, 0}},
-    {"head", 2, {0, 0.22f, 0}},
-    {"upperArmLeft", 2, {-0.22f, 0.17f, 0}},
-    {"lowerArmLeft", 4, {-0.04f, -0.26f, 0}},
-    {"upperArmRight", 2, {0.22f, 0.17f, 0}},
-    {"lowerArmRight", 6, {0.04f, -0.26f, 0}},
-    {"upperLegLeft", 0, {-0.11f, -0.06f, 0}},
-    {"lowerLegLeft", 8, {0, -0.40f, 0}},
-    {"upperLegRight", 0, {0.11f, -0.06f, 0}},
-    {"lowerLegRight", 10, {0, -0.40f, 0}},
-}};
 
 // Face features, for the blend shapes: which vertices are what.
 enum class Feature { EyeWhite, Pupil, Brow, Mouth };
@@ -52,30 +31,9 @@ BoneWeight Rigid(PuppetBone b) {
 
 } // namespace
 
-const std::array<std::string, PuppetBoneCount>& PuppetMeshBuilder::GetBoneNames() {
-    static const std::array<std::string, PuppetBoneCount> names = [] {
-        std::array<std::string, PuppetBoneCount> n;
-        for (size_t i = 0; i < n.size(); ++i) n[i] = Skeleton[i].name;
-        return n;
-    }();
-    return names;
-}
-
 const std::array<std::string, PuppetExpressionCount>& PuppetMeshBuilder::GetExpressionNames() {
     static const std::array<std::string, PuppetExpressionCount> names = {"Scream", "Angry", "Happy", "Smile", "Sad"};
     return names;
-}
-
-std::vector<Transform*> PuppetMeshBuilder::CreateSkeleton(Transform& root) {
-    std::vector<Transform*> bones;
-    for (const BoneLayout& layout : Skeleton) {
-        Transform* parent = layout.parent < 0 ? &root : bones[static_cast<size_t>(layout.parent)];
-        GameObject& bone = GameObject::Create(layout.name, parent);
-        bone.SetLayer(root.GetGameObject().GetLayer());
-        bone.GetTransform().SetLocalPosition(layout.offset);
-        bones.push_back(&bone.GetTransform());
-    }
-    return bones;
 }
 
 std::shared_ptr<Mesh> PuppetMeshBuilder::Build(const std::vector<Transform*>& bones, const Transform& meshSpace,
@@ -273,7 +231,7 @@ std::shared_ptr<Mesh> PuppetMeshBuilder::Build(const std::vector<Transform*>& bo
 }
 
 SkinnedMeshRenderer& PuppetMeshBuilder::CreatePuppet(GameObject& root, const PuppetLook& look) {
-    std::vector<Transform*> bones = CreateSkeleton(root.GetTransform());
+    std::vector<Transform*> bones = PuppetSkeleton::CreateSkeleton(root.GetTransform());
     SkinnedMeshRenderer& r = root.AddComponent<SkinnedMeshRenderer>();
     r.sharedMesh = Build(bones, root.GetTransform(), look);
     for (Transform* b : bones) r.bones.emplace_back(b);

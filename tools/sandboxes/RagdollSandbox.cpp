@@ -1,11 +1,11 @@
-#include "engine/ragdoll/RagdollSandbox.h"
+#include "tools/sandboxes/RagdollSandbox.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 
 namespace wf {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 ActiveRagdoll& Puppet(const char* name, const Vec3& feet, int layer) {
     GameObject& root = GameObject::Create(name);
     root.GetTransform().SetPosition(feet);
-    return HumanoidRagdollBuilder::CreatePuppet(root, layer);
+    return PuppetSkeleton::CreateRagdoll(root, layer);
 }
 
 } // namespace

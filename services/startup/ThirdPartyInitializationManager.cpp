@@ -1,4 +1,4 @@
-#include "services/monetisation/ThirdPartyInitializationManager.h"
+#include "services/startup/ThirdPartyInitializationManager.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The puppet's look, made by code: a chunky low-poly humanoid skinned to
-// twelve bones, big-headed so that its face reads on a phone, with a face
+// the twelve bones of PuppetSkeleton, big-headed so that its face reads on a phone, with a face
 // (eyes, brows, mouth) whose blend shapes make the expressions.
 // Mesh space is the puppet's own: Y up, the face towards +Z (its forward),
 // its right hand towards +X. Submesh 0 is the body (painted with vertex
@@ -14,19 +14,13 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "game/puppets/PuppetSkeleton.h"
 
 namespace wf {
 
 class GameObject;
 class Transform;
 class SkinnedMeshRenderer;
-
-enum class PuppetBone {
-    Pelvis, Spine, Chest, Head,
-    UpperArmLeft, LowerArmLeft, UpperArmRight, LowerArmRight,
-    UpperLegLeft, LowerLegLeft, UpperLegRight, LowerLegRight,
-};
-constexpr int PuppetBoneCount = 12;
 
 // Blend shapes of the face, in the mesh's order; weights 0..100.
 enum class PuppetExpression { Scream, Angry, Happy, Smile, Sad };
@@ -43,19 +37,10 @@ struct PuppetLook {
 
 class PuppetMeshBuilder {
 public:
-    // "pelvis", "spine", "chest", "head", "upperArmLeft", "lowerArmLeft",
-    // "upperArmRight", "lowerArmRight", "upperLegLeft", "lowerLegLeft",
-    // "upperLegRight", "lowerLegRight": the mesh's bone order.
-    static const std::array<std::string, PuppetBoneCount>& GetBoneNames();
     // "Scream", "Angry", "Happy", "Smile", "Sad".
     static const std::array<std::string, PuppetExpressionCount>& GetExpressionNames();
 
-    // A standing skeleton under `root` (the mesh stands 1.9 m to the top of
-    // its hair, feet on the root): pelvis 0.88 m above the root, each bone a child object named as above
-    // with no rotation. Returns the bones in mesh order.
-    static std::vector<Transform*> CreateSkeleton(Transform& root);
-
-    // The mesh for `bones` (mesh order, any proportions) as they stand now,
+    // The mesh for `bones` (PuppetBone order, any proportions) as they stand now,
     // in the local space of `meshSpace` (the object that will carry the
     // renderer), with bind poses. A missing bone is logged and gives nullptr.
     static std::shared_ptr<Mesh> Build(const std::vector<Transform*>& bones, const Transform& meshSpace,

@@ -6,16 +6,16 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
-#include "engine/ragdoll/HumanoidRagdollBuilder.h"
+#include "game/puppets/PuppetSkeleton.h"
 #include "tests/engine/ragdoll/RagdollTestScene.h"
 
 namespace wf {
 namespace {
 
 using test::RagdollTestScene;
-using Builder = HumanoidRagdollBuilder;
 
-TEST(HumanoidRagdollBuilderTest, TheSkeletonHasThePuppetMeshProportions) {
+
+TEST(RagdollBuilderTest, TheSkeletonHasThePuppetMeshProportions) {
     struct Case {
         const char* bone;
         Vec3 position; // metres above the feet, summed from the mesh's offsets
@@ -28,26 +28,26 @@ TEST(HumanoidRagdollBuilderTest, TheSkeletonHasThePuppetMeshProportions) {
     RagdollTestScene scene(false);
     GameObject& root = GameObject::Create("Skeleton");
     root.GetTransform().SetPosition({2.0f, 0.0f, 1.0f});
-    const std::vector<Transform*> bones = Builder::CreateTargetSkeleton(root.GetTransform());
-    ASSERT_EQ(bones.size(), static_cast<size_t>(Builder::BoneCount));
+    const std::vector<Transform*> bones = PuppetSkeleton::CreateSkeleton(root.GetTransform());
+    ASSERT_EQ(bones.size(), static_cast<size_t>(PuppetBoneCount));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bone);
-        const int index = Builder::FindBone(c.bone);
+        const int index = PuppetSkeleton::FindBone(c.bone);
         ASSERT_GE(index, 0);
-        EXPECT_LT(glm::length(Builder::GetRestPosition(index) - c.position), 1e-5f);
+        EXPECT_LT(glm::length(PuppetSkeleton::GetRestPosition(index) - c.position), 1e-5f);
         EXPECT_EQ(bones[static_cast<size_t>(index)]->GetGameObject().GetName(), c.bone);
         EXPECT_LT(glm::length(bones[static_cast<size_t>(index)]->GetPosition() - (c.position + Vec3(2, 0, 1))), 1e-5f);
     }
 }
 
-TEST(HumanoidRagdollBuilderTest, BuildsOneMusclePerBoneInBoneOrder) {
+TEST(RagdollBuilderTest, BuildsOneMusclePerBoneInBoneOrder) {
     RagdollTestScene scene;
     GameObject& root = GameObject::Create("Puppet");
     root.GetTransform().SetPosition({1.0f, 0.0f, -2.0f});
-    ActiveRagdoll& ragdoll = Builder::CreatePuppet(root, test::TestLayer::Puppet);
+    ActiveRagdoll& ragdoll = PuppetSkeleton::CreateRagdoll(root, test::TestLayer::Puppet);
     scene.Step(); // bodies gather their colliders at the step
     const std::vector<Muscle>& muscles = ragdoll.GetMuscles();
-    ASSERT_EQ(muscles.size(), static_cast<size_t>(Builder::BoneCount));
+    ASSERT_EQ(muscles.size(), static_cast<size_t>(PuppetBoneCount));
     EXPECT_EQ(ragdoll.FindMuscle("spine"), 1);
     EXPECT_EQ(ragdoll.FindMuscle("chest"), 2);
     EXPECT_EQ(muscles[0].name, "pelvis");
@@ -57,7 +57,7 @@ TEST(HumanoidRagdollBuilderTest, BuildsOneMusclePerBoneInBoneOrder) {
     for (size_t i = 0; i < muscles.size(); ++i) {
         const Muscle& m = muscles[i];
         SCOPED_TRACE(m.name);
-        const Builder::Bone& bone = Builder::GetLayout()[i];
+        const RagdollBone& bone = PuppetSkeleton::GetBones()[i];
         EXPECT_EQ(m.name, bone.name);
         EXPECT_EQ(m.parentIndex, bone.parent);
         ASSERT_TRUE(m.body);
@@ -81,14 +81,14 @@ TEST(HumanoidRagdollBuilderTest, BuildsOneMusclePerBoneInBoneOrder) {
     EXPECT_NEAR(mass, 60.0f, 2.0f);
 }
 
-TEST(HumanoidRagdollBuilderTest, ASkeletonMissingABoneGetsNoRagdoll) {
+TEST(RagdollBuilderTest, ASkeletonMissingABoneGetsNoRagdoll) {
     RagdollTestScene scene(false);
     GameObject& skeleton = GameObject::Create("Skeleton");
-    const std::vector<Transform*> bones = Builder::CreateTargetSkeleton(skeleton.GetTransform());
-    bones[static_cast<size_t>(Builder::FindBone("chest"))]->GetGameObject().SetName("torso");
+    const std::vector<Transform*> bones = PuppetSkeleton::CreateSkeleton(skeleton.GetTransform());
+    bones[static_cast<size_t>(PuppetSkeleton::FindBone("chest"))]->GetGameObject().SetName("torso");
     GameObject& ragdollRoot = GameObject::Create("Ragdoll");
     LogCapture log;
-    EXPECT_EQ(Builder::Build(skeleton.GetTransform(), ragdollRoot, 0), nullptr);
+    EXPECT_EQ(RagdollBuilder::Build(PuppetSkeleton::GetBones(), skeleton.GetTransform(), ragdollRoot, 0), nullptr);
     EXPECT_TRUE(log.Contains("skeleton 'Skeleton' has no bone 'chest'"));
     EXPECT_EQ(ragdollRoot.GetTransform().GetChildCount(), 0u);
     EXPECT_EQ(ragdollRoot.GetComponent<ActiveRagdoll>(), nullptr);

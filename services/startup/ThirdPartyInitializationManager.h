@@ -11,11 +11,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Task.h"
-#include "services/monetisation/BaseThirdPartyManager.h"
+#include "game/core/IStartup.h"
+#include "services/startup/BaseThirdPartyManager.h"
 
 namespace wf {
 
-class ThirdPartyInitializationManager : public Component {
+class ThirdPartyInitializationManager : public Component, public IStartup {
 public:
     // Designer-set: the managers to start, in start order.
     std::vector<Ref<BaseThirdPartyManager>> _thirdPartyTasks;
@@ -25,7 +26,7 @@ public:
     float startupTimeoutSeconds = DefaultStartupTimeout;
 
     void Awake() override;
-    Task<void> Initialize();
+    Task<void> Initialize() override;
 
 private:
     Routine Watchdog(std::vector<Ref<BaseThirdPartyManager>> started);

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "services/monetisation/ThirdPartyInitializationManager.h"
+#include "services/startup/ThirdPartyInitializationManager.h"
 
 namespace wf {
 namespace {

@@ -1,0 +1,86 @@
+# Fails when a source file includes a header against the module order:
+#   engine <- game <- services <- app, and tools may use all but app;
+#   inside engine, a module includes only itself and the modules before it
+#   (core, reflect, assets, prefs, tween, physics, ragdoll, animation,
+#   render, rig, ui, audio, input, haptics);
+#   inside services, the same for sdk, startup, analytics, monetisation,
+#   overlay; game/core, the base every game module builds on, includes no
+#   other game module.
+# Run as: cmake -DROOT=<source tree> -P IncludeOrder.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "pass -DROOT=<source tree>")
+endif()
+
+set(layers engine game services app)
+set(engine_modules core reflect assets prefs tween physics ragdoll animation render rig ui audio input haptics)
+set(services_modules sdk startup analytics monetisation overlay)
+
+# The rank of `name` in `list` (-1 when absent) into `out`.
+macro(rank_of list name out)
+  list(FIND ${list} "${name}" ${out})
+endmacro()
+
+set(violations "")
+set(checked 0)
+foreach(top engine game services app tools)
+  file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/${top}/*.h ${ROOT}/${top}/*.cpp)
+  foreach(file ${files})
+    math(EXPR checked "${checked} + 1")
+    string(REPLACE "/" ";" fileParts "${file}")
+    list(GET fileParts 1 fileModule)
+    file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+      string(REPLACE "/" ";" headerParts "${header}")
+      list(LENGTH headerParts depth)
+      if(depth LESS 2)
+        continue()
+      endif()
+      list(GET headerParts 0 headerTop)
+      list(GET headerParts 1 headerModule)
+      rank_of(layers ${headerTop} headerLayer)
+      if(headerLayer EQUAL -1 AND NOT headerTop STREQUAL "tools")
+        continue() # a library's header or one of the tests' own
+      endif()
+      set(why "")
+      if(top STREQUAL "tools")
+        if(headerTop STREQUAL "app")
+          set(why "tools may not use app")
+        endif()
+      elseif(headerTop STREQUAL "tools")
+        if(NOT top STREQUAL "app")
+          set(why "only app and tools use tools")
+        endif()
+      else()
+        rank_of(layers ${top} fileLayer)
+        if(headerLayer GREATER fileLayer)
+          set(why "${top} comes before ${headerTop}")
+        elseif(top STREQUAL headerTop AND (top STREQUAL "engine" OR top STREQUAL "services"))
+          rank_of(${top}_modules ${fileModule} fileRank)
+          rank_of(${top}_modules ${headerModule} headerRank)
+          if(fileRank EQUAL -1 OR headerRank EQUAL -1)
+            set(why "${top}/${fileModule} or ${top}/${headerModule} is not a module in the order")
+          elseif(headerRank GREATER fileRank)
+            set(why "${top}/${fileModule} comes before ${top}/${headerModule}")
+          endif()
+        elseif(top STREQUAL "game" AND headerTop STREQUAL "game" AND fileModule STREQUAL "core"
+               AND NOT headerModule STREQUAL "core")
+          set(why "game/core is the base of the game modules")
+        endif()
+      endif()
+      if(why)
+        list(APPEND violations "${file}: #include \"${header}\": ${why}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no sources found under ${ROOT}")
+endif()
+if(violations)
+  list(LENGTH violations count)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "${count} include(s) against the module order:\n  ${text}")
+endif()
+message(STATUS "${checked} files keep the module order")

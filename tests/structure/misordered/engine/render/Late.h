@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/physics/Rigidbody.h"
+#include "engine/core/Log.h"

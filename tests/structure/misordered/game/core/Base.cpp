@@ -1,0 +1,2 @@
+#include "game/levels/LevelsManager.h"
+#include "engine/core/Log.h"

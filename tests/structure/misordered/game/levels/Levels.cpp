@@ -1,0 +1,2 @@
+#include "services/analytics/AnalyticsManager.h"
+#include "game/core/GameEvents.h"

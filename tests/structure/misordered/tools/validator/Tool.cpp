@@ -1,0 +1,2 @@
+#include "app/Startup.h"
+#include "services/sdk/ServiceSdks.h"
