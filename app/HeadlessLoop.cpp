@@ -44,13 +44,7 @@ int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInA
         Log::Warning("--screenshots needs drawing; a headless run saves none (drop --headless to draw offscreen)");
     const GameStart game = StartGame(options, builtInAssets, nullptr, nullptr);
     if (!game.ok) return 1;
-    if (game.autoplay) {
-        game.autoplay->onLevelEnded = [](const Autoplay::LevelResult& r) {
-            std::printf("autoplay: Level %d (%s) %s after %.1f s\n", r.levelNumber, r.levelName.c_str(),
-                        r.won ? "won" : "NOT WON", r.seconds);
-            std::fflush(stdout);
-        };
-    }
+    if (game.autoplay) game.autoplay->onLevelEnded = PrintLevelResult;
     int frame = 0;
     while (!gQuit && (options.frames == 0 || frame < options.frames)) {
         if (game.autoplay && game.autoplay->IsFinished()) break;

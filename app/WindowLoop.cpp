@@ -130,9 +130,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
         std::string shotName;
         if (game.autoplay) {
             game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
-                std::printf("autoplay: Level %d (%s) %s after %.1f s\n", r.levelNumber, r.levelName.c_str(),
-                            r.won ? "won" : "NOT WON", r.seconds);
-                std::fflush(stdout);
+                PrintLevelResult(r);
                 if (options.screenshotsDir.empty()) return;
                 char name[64];
                 std::snprintf(name, sizeof name, "level-%02d.png", r.levelNumber);

@@ -18,7 +18,8 @@ struct AppRun {
     std::string output;
 };
 
-inline AppRun AutoplayLevel(const std::string& level, int times) {
+// `assets`: an extra asset folder searched first (levels that are not shipped).
+inline AppRun AutoplayLevel(const std::string& level, int times, const std::string& assets = {}) {
     namespace fs = std::filesystem;
     AppRun run;
     std::string pattern = (fs::temp_directory_path() / "webfling-autoplay-XXXXXX").string();
@@ -29,7 +30,8 @@ inline AppRun AutoplayLevel(const std::string& level, int times) {
     const fs::path prefs = pattern;
     const fs::path out = prefs / "out.txt";
     const std::string command = std::string(WEBFLING_APP) + " --headless --offline --autoplay --levels " +
-                                std::to_string(times) + " --level " + level + " --prefs-dir " + prefs.string() +
+                                std::to_string(times) + " --level " + level + (assets.empty() ? "" : " --assets " + assets) +
+                                " --prefs-dir " + prefs.string() +
                                 " > " + out.string() + " 2>&1";
     run.status = std::system(command.c_str());
     std::ifstream in(out);
