@@ -75,6 +75,12 @@ private:
     Camera* LevelCamera() const;
     static LevelsManager* FindManager();
     void Release();
+    // The body last thrown is free and at rest (or gone): the next look sees
+    // where it ended up.
+    bool ThrownHasSettled() const;
+    // The thrown body has reached the entry of the cannon or portal it was
+    // thrown into, or the level has taken it over already.
+    bool HandedOver(const ThrowPlanner::Move& move) const;
 
     InputInjector _inject;
     Phase _phase = Phase::WaitForLevel;
