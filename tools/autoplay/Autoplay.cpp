@@ -214,6 +214,7 @@ void Autoplay::Update() {
         if (_phaseTime >= SettleSeconds) {
             _phase = Phase::Aim;
             _phaseTime = 0;
+            if (onLevelReady) onLevelReady(PrefsData::GetLevelCount.Get(), _level->GetGameObject().GetName());
         }
         break;
     case Phase::Aim: {

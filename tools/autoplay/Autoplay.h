@@ -47,6 +47,9 @@ public:
     // Called when a level ends: won (at LevelDone, while it still shows) or
     // given up; before the next one spawns.
     std::function<void(const LevelResult&)> onLevelEnded;
+    // Called once a level has settled, just before the first touch: the
+    // level as a player first sees it (number as the label shows it, name).
+    std::function<void(int levelNumber, const std::string& levelName)> onLevelReady;
 
     // Makes the player on a persistent object of the current engine.
     static Autoplay& Create(int levels);
