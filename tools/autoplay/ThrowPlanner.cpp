@@ -56,6 +56,10 @@ int CountNear(const std::vector<LevelSurvey::Thing>& puppets, const Vec3& at, fl
     }));
 }
 
+bool Inside(const Vec3& p, const Vec3& lo, const Vec3& hi) {
+    return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+}
+
 // Whether `target` lies ahead of `from` within a metre of the ground track
 // of `heading`.
 bool AlongHeading(const Vec3& from, const Vec3& heading, const Vec3& target) {
@@ -185,8 +189,14 @@ std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey
         auto handOver = [&](Kind kind, const LevelSurvey::Thing& piece, float score) {
             Move move = make(kind, piece, score);
             move.handOver = true;
+            // Let go on the way in; a body already that close (held back by
+            // something) goes in under the finger.
             move.entryMin = piece.entryMin - Vec3(EntryMargin);
             move.entryMax = piece.entryMax + Vec3(EntryMargin);
+            if (Inside(from, move.entryMin, move.entryMax)) {
+                move.entryMin = piece.entryMin;
+                move.entryMax = piece.entryMax;
+            }
             aimAt(move, (piece.entryMin + piece.entryMax) * 0.5f, plane, 0.1f);
             consider(move);
         };
@@ -221,15 +231,22 @@ std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey
         if (!hit || hit->rigidbody != body) continue;
         const float plane = PlaneOf(*body);
         for (const LevelSurvey::Thing& target : survey.living) {
-            if (!target.InPlane(plane, BodyHalfDepth)) continue;
             Move move = base;
-            move.kind = Kind::PropIntoCrowd;
             move.target = target.object;
-            const int crowd = CountNear(survey.living, target.centre, 1.5f, target.object);
-            // A plain prop only knocks puppets about: worth a try when
-            // nothing better is left.
-            move.score = (prop.deadly ? 95 + 5 * static_cast<float>(crowd) : 20) - Distance2D(prop.centre, target.centre);
-            aimAt(move, target.centre + Vec3(0, 0.35f, 0), plane, 0.125f);
+            if (target.InPlane(plane, BodyHalfDepth)) {
+                move.kind = Kind::PropIntoCrowd;
+                const int crowd = CountNear(survey.living, target.centre, 1.5f, target.object);
+                // A plain prop only knocks puppets about: worth a try when
+                // nothing better is left.
+                move.score = (prop.deadly ? 95 + 5 * static_cast<float>(crowd) : 20) - Distance2D(prop.centre, target.centre);
+                aimAt(move, target.centre + Vec3(0, 0.35f, 0), plane, 0.125f);
+            } else {
+                // Out of its reach; but grabbing a prop may set the level going
+                // (a door, a magnet), so it is worth a fling when nothing else is.
+                move.kind = Kind::Lob;
+                move.score = 8 - Distance2D(prop.centre, target.centre);
+                aimAt(move, target.centre + Vec3(0, 1.2f, 0), plane, 0.2f);
+            }
             consider(move);
         }
         for (const LevelSurvey::Thing& breakable : survey.breakables) {
