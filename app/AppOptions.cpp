@@ -31,6 +31,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--record", o.record, "Write the run's touches, seed, preferences and frame time to FILE at its end");
     cli.add_option("--replay", o.replay, "Play a recorded run again; prints a hash of the world each second and at the end")
         ->check(CLI::ExistingFile);
+    cli.add_option("--gallery", o.galleryDir,
+                   "Autoplay every catalogue level offscreen; save its start and end pictures and index.html here");
     cli.add_flag("--offline", o.offline, "Simulate a device with no network (no ads, services start at once)");
     try {
         cli.parse(argc, argv);
@@ -38,6 +40,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         return {std::nullopt, cli.exit(e)};
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!o.galleryDir.empty()) {
+        o.autoplay = true;
+        if (cli.count("--levels") == 0) o.levels = 0;
+    }
     return {o, 0};
 }
 

@@ -34,6 +34,9 @@ struct AppOptions {
     std::string record;
     // Plays a recorded run again, printing a hash of the world each second.
     std::string replay;
+    // Autoplay of the whole catalogue, drawn offscreen: a picture of each
+    // level at its start and at its end, and index.html, go here.
+    std::string galleryDir;
     // Simulates a device with no network: the outside services start at once, without ads.
     bool offline = false;
 };

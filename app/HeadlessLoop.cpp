@@ -59,10 +59,11 @@ int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAss
     const GameStart game = StartGame(options, builtInAssets, nullptr, nullptr);
     if (!game.ok) return 1;
     int frame = 0;
+    if (!options.galleryDir.empty())
+        Log::Warning("--gallery needs drawing; a headless run saves none (drop --headless to draw offscreen)");
     if (game.autoplay) {
         game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
-            std::printf("autoplay: Level %d (%s) %s after %.1f s\n", r.levelNumber, r.levelName.c_str(),
-                        r.won ? "won" : "NOT WON", r.seconds);
+            PrintLevelResult(r);
             if (!r.won && !options.screenshotsDir.empty()) {
                 const auto file = LostLevelReplayPath(options.screenshotsDir, r.levelNumber);
                 const std::string error = recorder->Save(file, frame + 1);

@@ -61,11 +61,14 @@ GameStart StartGame(const AppOptions& options, const std::filesystem::path& buil
     return start;
 }
 
+void PrintLevelResult(const Autoplay::LevelResult& r) {
+    std::printf("autoplay: Level %d (%s): %s in %.1f s of game time, %d throw%s\n", r.levelNumber, r.levelName.c_str(),
+                r.won ? "won" : "NOT WON", r.seconds, r.throws, r.throws == 1 ? "" : "s");
+    std::fflush(stdout);
+}
+
 int ReportAutoplay(const Autoplay& autoplay) {
     const auto& results = autoplay.GetResults();
-    for (const Autoplay::LevelResult& r : results)
-        std::printf("autoplay: Level %d (%s): %s in %.1f s of game time, %d throw%s\n", r.levelNumber,
-                    r.levelName.c_str(), r.won ? "won" : "NOT WON", r.seconds, r.throws, r.throws == 1 ? "" : "s");
     const auto won = std::count_if(results.begin(), results.end(), [](const Autoplay::LevelResult& r) { return r.won; });
     std::printf("autoplay: %d of %d levels won\n", static_cast<int>(won), autoplay.levelsToPlay);
     return autoplay.AllWon() ? 0 : 1;

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "app/AppOptions.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace wf {
-class Autoplay;
 class Engine;
 class IAdPresenter;
 class IConsentFormPresenter;
@@ -32,8 +32,11 @@ struct GameStart {
 };
 GameStart StartGame(const AppOptions& options, const std::filesystem::path& builtInAssets,
                     IAdPresenter* adPresenter, IConsentFormPresenter* consentPresenter);
-// Prints one line per level the self-player finished; returns the exit code
-// of an autoplay run (0 when every level was won).
+// One line for a level the self-player finished: its number and name, won
+// or not, game seconds and throws.
+void PrintLevelResult(const Autoplay::LevelResult& result);
+// The tally of the self-player's run; returns its exit code (0 when every
+// level was won).
 int ReportAutoplay(const Autoplay& autoplay);
 
 } // namespace wf::app

@@ -9,6 +9,7 @@
 
 #include "app/RunRecorder.h"
 #include "app/RunReplayer.h"
+#include "app/Gallery.h"
 #include "app/Sandboxes.h"
 #include "app/ScreenshotFile.h"
 #include "app/Startup.h"
@@ -104,7 +105,7 @@ private:
 bool CanOpenWindow(const AppOptions& options) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) == "offscreen") return true;
-    return HasDisplay() || !options.screenshot.empty() || !options.screenshotsDir.empty();
+    return HasDisplay() || !options.screenshot.empty() || !options.screenshotsDir.empty() || !options.galleryDir.empty();
 }
 
 int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAssets) {
@@ -114,8 +115,10 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
     const bool screenshotRun = !options.screenshot.empty();
     // Screenshots need no screen: draw offscreen when there is none. Such a
     // run has nobody watching, so it steps at the fixed --dt, as fast as it can.
-    const bool offscreen = !HasDisplay() && (screenshotRun || !options.screenshotsDir.empty());
-    if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // A gallery is a batch job: always offscreen.
+    const bool offscreen =
+        !options.galleryDir.empty() || (!HasDisplay() && (screenshotRun || !options.screenshotsDir.empty()));
+    if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", !options.galleryDir.empty());
     // A replay steps at the frame time it was recorded with.
     const bool fixedStep = screenshotRun || offscreen || replay;
 
@@ -208,9 +211,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         std::string shotName;
         if (game.autoplay) {
             game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
-                std::printf("autoplay: Level %d (%s) %s after %.1f s\n", r.levelNumber, r.levelName.c_str(),
-                            r.won ? "won" : "NOT WON", r.seconds);
-                std::fflush(stdout);
+                PrintLevelResult(r);
                 if (options.screenshotsDir.empty()) return;
                 char name[64];
                 std::snprintf(name, sizeof name, "level-%02d.png", r.levelNumber);
@@ -223,6 +224,13 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
                                                                  : error.c_str());
                 }
             };
+        }
+
+        Gallery gallery(options.galleryDir);
+        const bool galleryRun = game.autoplay && !options.galleryDir.empty();
+        if (galleryRun) {
+            if (!gallery.Prepare()) return 1;
+            gallery.Attach(*game.autoplay);
         }
 
         FramePacer pacer;
@@ -285,6 +293,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
             notice.Update(Time::UnscaledTime());
             engine.Tick(static_cast<float>(realDelta));
             if (hashes) PrintWorldHash(engine, frame + 1, static_cast<float>(realDelta), false);
+            if (galleryRun) gallery.AfterFrame(render);
             if (shootNow) {
                 // The frame just drawn still shows the finished level; the
                 // notice comes after the picture, so it is not in it.
@@ -311,6 +320,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
             }
         }
         if (game.autoplay) exitCode = ReportAutoplay(*game.autoplay);
+        if (galleryRun && !gallery.WriteIndex()) exitCode = 1;
         if (screenshotRun) {
             if (render.SaveScreenshot(options.screenshot)) std::printf("webfling: saved %s after %d frames\n", options.screenshot.c_str(), frame);
             else exitCode = 1;

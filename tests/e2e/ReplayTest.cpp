@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Replay, TheReplaysHashAsTheRecordedRunDid) {
     const AppOutput recorded = Record();
-    ASSERT_NE(recorded.output.find("autoplay: Level 1 (Level1) won"), std::string::npos) << recorded.output;
+    ASSERT_NE(recorded.output.find("autoplay: Level 1 (Level1): won"), std::string::npos) << recorded.output;
     // Frames the autoplay pressed and moved in, and the seed, are in the file.
     std::ifstream in(recording);
     const nlohmann::json file = nlohmann::json::parse(in);

@@ -1,29 +1,28 @@
 #include "tools/autoplay/Autoplay.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ragdoll/ActiveRagdoll.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameEvents.h"
-#include "game/core/IBreakable.h"
-#include "game/core/IDamage.h"
-#include "game/core/IExplodeable.h"
 #include "game/core/PrefsData.h"
+#include "game/input/WebThrowController.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/LevelData.h"
 #include "game/levels/LevelsManager.h"
-#include "game/puppets/DraggableProfile.h"
+#include "game/presentation/TopPanel.h"
 #include "game/puppets/PuppetHandler.h"
+#include "game/scripting/CanonAction.h"
+#include "tools/autoplay/LevelSurvey.h"
 
 namespace wf {
 namespace {
@@ -38,29 +37,22 @@ constexpr double HoldSeconds = 1.2;
 constexpr double TapSeconds = 0.15;
 // A thrown puppet tumbles and gets up again; aim once it has come to rest.
 constexpr double RecoverSeconds = 1.5;
-// Parts a finger goes for first: the trunk drags the whole body along.
-constexpr const char* PreferredParts[] = {"chest", "spine", "pelvis", "head"};
-
-Collider* FirstCollider(Rigidbody& body) {
-    for (Collider* collider : body.GetGameObject().GetComponents<Collider>())
-        if (collider->IsEnabled()) return collider;
-    return nullptr;
-}
-
-// The rigid body a press at `screen` would land on, as the web's ray sees it.
-Rigidbody* BodyUnder(const Camera& camera, Vec2 screen) {
-    const Ray ray = camera.ScreenPointToRay(screen);
-    auto hit = Physics::Raycast(ray.origin, ray.direction, 700.0f);
-    return hit ? hit->rigidbody : nullptr;
-}
-
-bool IsPartOf(const PuppetHandler& puppet, const Rigidbody* body) {
-    const ActiveRagdoll* ragdoll = puppet.activeRagdoll.Get();
-    if (!ragdoll || !body) return false;
-    for (const Muscle& m : ragdoll->GetMuscles())
-        if (m.body.Get() == body) return true;
-    return false;
-}
+// A cannon turns before it shoots, a portal carries before it lets go.
+constexpr double HandOverSeconds = 3.0;
+// Longest wait, beyond the usual, for a thrown body to come to rest (a
+// portal still carrying it, a puppet still rolling).
+constexpr double SettleLimitSeconds = 3.0;
+// Slower than this, a body has come to rest (metres per second).
+constexpr float RestSpeed = 0.5f;
+// With living puppets left and nothing to press on for this long, the level
+// is stuck as it stands (say the last one stands where no finger reaches):
+// the restart button, as a player would. At most RestartsPerLevel times.
+// Moves that only keep missing are no reason: a restart would throw away
+// the deaths so far.
+constexpr double StuckSeconds = 5.0;
+constexpr int RestartsPerLevel = 2;
+// A broken crate needs a moment to fall apart before the next look.
+constexpr double TapRecoverSeconds = 0.3;
 
 } // namespace
 
@@ -92,25 +84,7 @@ bool Autoplay::AllWon() const {
 Vec2 Autoplay::ScreenOf(const Camera& camera, const Vec3& world) { return Vec2(camera.WorldToScreenPoint(world)); }
 
 bool Autoplay::FindGrabPoint(const Camera& camera, const PuppetHandler& puppet, Vec2& screen) {
-    const ActiveRagdoll* ragdoll = puppet.activeRagdoll.Get();
-    if (!ragdoll) return false;
-    std::vector<const Muscle*> order;
-    for (const char* name : PreferredParts)
-        for (const Muscle& m : ragdoll->GetMuscles())
-            if (m.name == name) order.push_back(&m);
-    for (const Muscle& m : ragdoll->GetMuscles()) order.push_back(&m);
-    for (const Muscle* m : order) {
-        Rigidbody* body = m->body.Get();
-        if (!body || !FirstCollider(*body)) continue;
-        const Vec3 centre = body->GetWorldCenterOfMass();
-        if (camera.WorldToScreenPoint(centre).z <= camera.nearClipPlane) continue;
-        const Vec2 point = ScreenOf(camera, centre);
-        if (IsPartOf(puppet, BodyUnder(camera, point))) {
-            screen = point;
-            return true;
-        }
-    }
-    return false;
+    return ThrowPlanner::GrabPoint(camera, puppet, Physics::DefaultRaycastLayers, screen, nullptr);
 }
 
 void Autoplay::OnGameState(GameState state) {
@@ -135,73 +109,6 @@ Camera* Autoplay::LevelCamera() const {
     return t ? t->GetGameObject().GetComponent<Camera>() : nullptr;
 }
 
-std::vector<PuppetHandler*> Autoplay::AllPuppets() const {
-    LevelComponent* level = _level.Get();
-    return level ? level->GetGameObject().GetComponentsInChildren<PuppetHandler>() : std::vector<PuppetHandler*>{};
-}
-
-std::vector<PuppetHandler*> Autoplay::LivingPuppets() const {
-    std::vector<PuppetHandler*> out;
-    for (PuppetHandler* h : AllPuppets())
-        if (!h->IsKilled()) out.push_back(h);
-    return out;
-}
-
-PuppetHandler* Autoplay::NearestOther(const PuppetHandler& from, const std::vector<PuppetHandler*>& living) const {
-    PuppetHandler* best = nullptr;
-    float bestDistance = 0;
-    const Rigidbody* fromHips = from.hipBone.Get();
-    if (!fromHips) return nullptr;
-    for (PuppetHandler* h : living) {
-        if (h == &from || !h->hipBone) continue;
-        const float d = glm::distance(h->hipBone->GetPosition(), fromHips->GetPosition());
-        if (!best || d < bestDistance) {
-            best = h;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
-std::vector<Vec3> Autoplay::DamagerPoints() const {
-    std::vector<Vec3> out;
-    LevelComponent* level = _level.Get();
-    if (!level) return out;
-    for (IDamage* damage : level->GetGameObject().GetComponentsInChildren<IDamage>()) {
-        auto* component = dynamic_cast<Component*>(damage);
-        if (!component || !component->IsActiveAndEnabled()) continue;
-        if (auto* explosive = dynamic_cast<IExplodeable*>(damage); explosive && explosive->IsExploded()) continue;
-        out.push_back(component->GetTransform().GetPosition());
-    }
-    return out;
-}
-
-bool Autoplay::FindBreakableToTap(const Camera& camera, Vec2& screen) {
-    LevelComponent* level = _level.Get();
-    if (!level) return false;
-    for (IBreakable* breakable : level->GetGameObject().GetComponentsInChildren<IBreakable>()) {
-        auto* component = dynamic_cast<Component*>(breakable);
-        if (!component || !component->IsActiveAndEnabled()) continue;
-        GameObject& go = component->GetGameObject();
-        if (std::count_if(_tapped.begin(), _tapped.end(), [&](const Ref<GameObject>& t) { return t.Get() == &go; }) >= 2)
-            continue;
-        // Only what a press would land on: the ray meets the breakable's own collider.
-        for (Collider* collider : go.GetComponents<Collider>()) {
-            if (!collider->IsEnabled()) continue;
-            const Vec3 centre = go.GetTransform().TransformPoint(collider->center);
-            if (camera.WorldToScreenPoint(centre).z <= camera.nearClipPlane) continue;
-            const Vec2 point = ScreenOf(camera, centre);
-            const Ray ray = camera.ScreenPointToRay(point);
-            auto hit = Physics::Raycast(ray.origin, ray.direction, 700.0f);
-            if (!hit || !hit->collider || &hit->collider->GetGameObject() != &go) continue;
-            _tapped.emplace_back(&go);
-            screen = point;
-            return true;
-        }
-    }
-    return false;
-}
-
 void Autoplay::BeginLevel(LevelComponent& level) {
     if (levelsToPlay <= 0) {
         const LevelsManager* manager = FindManager();
@@ -212,11 +119,25 @@ void Autoplay::BeginLevel(LevelComponent& level) {
             levelsToPlay = 1;
         }
     }
-    _tapped.clear();
+    _planner.Reset();
+    _planner.hitLayers = Physics::DefaultRaycastLayers;
+    for (const auto& o : Engine::Current().GetObjects())
+        if (auto* web = o->GetComponent<WebThrowController>(); web && !o->IsDestroyPending()) {
+            _planner.hitLayers = web->hittingLayer;
+            break;
+        }
+    _move.reset();
     _level = Ref<LevelComponent>(&level);
-    _levelTime = 0;
-    _throws = 0;
-    _attempt = 0;
+    _stuckTime = 0;
+    if (_pressed) Release();
+    const bool again = _restarting && level.GetGameObject().GetName() == _restartName;
+    _restarting = false;
+    if (!again) {
+        _levelTime = 0;
+        _throws = 0;
+        _restarts = 0;
+    }
+    // Else the same level again, restarted: its clock and throws go on.
     _phase = Phase::Settle;
     _phaseTime = 0;
 }
@@ -239,6 +160,57 @@ void Autoplay::EndLevel(bool won) {
         _lastLevelEnded = true;
         if (!won) _finished = true;
     }
+}
+
+bool Autoplay::HandedOver(const ThrowPlanner::Move& move) const {
+    // At the entry; or already taken: a portal carries the hips kinematic, a
+    // cannon holds what it captured.
+    const PuppetHandler* thrower = _thrower.Get();
+    const Rigidbody* hips = thrower ? thrower->hipBone.Get() : nullptr;
+    const Vec3 at = hips ? hips->GetWorldCenterOfMass() : _thrown ? _thrown->GetTransform().GetPosition() : Vec3(1e9f);
+    if (glm::all(glm::greaterThanEqual(at, move.entryMin)) && glm::all(glm::lessThanEqual(at, move.entryMax))) return true;
+    if (hips && hips->isKinematic) return true;
+    if (!_level) return false;
+    for (const CanonAction* cannon : _level->GetGameObject().GetComponentsInChildren<CanonAction>())
+        if (&cannon->GetGameObject() == move.target && cannon->GetCaptured()) return true;
+    return false;
+}
+
+bool Autoplay::PressRestart() {
+    if (_restarts >= RestartsPerLevel) return false;
+    for (const auto& o : Engine::Current().GetObjects()) {
+        const TopPanel* panel = o->GetComponent<TopPanel>();
+        const CanvasGroup* button = panel ? panel->restartBtn.Get() : nullptr;
+        const RectTransform* rect = button ? button->GetGameObject().GetComponent<RectTransform>() : nullptr;
+        if (!rect || !button->GetGameObject().IsActiveInHierarchy()) continue;
+        const CanvasGroup::Effect shown = CanvasGroup::Resolve(button->GetGameObject());
+        if (shown.alpha <= 0 || !shown.interactable) continue;
+        const UiRect r = rect->GetScreenRect();
+        const Vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        Log::Info("autoplay: ", _level->GetGameObject().GetName(), " looks stuck; restarting it");
+        ++_restarts;
+        _restarting = true;
+        _restartName = _level->GetGameObject().GetName();
+        _move.reset();
+        _thrower.Reset();
+        _thrown.Reset();
+        _inject.PointerDown(centre);
+        _pressed = true;
+        _phase = Phase::Drag;
+        _move = ThrowPlanner::Move{};
+        _move->kind = ThrowPlanner::Kind::Tap;
+        _move->pressAt = _move->dragTo = centre;
+        _phaseTime = 0;
+        return true;
+    }
+    return false;
+}
+
+bool Autoplay::ThrownHasSettled() const {
+    const PuppetHandler* thrower = _thrower.Get();
+    const Rigidbody* body = thrower ? thrower->hipBone.Get() : nullptr;
+    if (!body && _thrown) body = _thrown->GetComponent<Rigidbody>();
+    return !body || (!body->isKinematic && glm::length(body->GetVelocity()) < RestSpeed);
 }
 
 void Autoplay::Release() {
@@ -290,79 +262,57 @@ void Autoplay::Update() {
         if (_phaseTime >= SettleSeconds) {
             _phase = Phase::Aim;
             _phaseTime = 0;
+            if (onLevelReady) onLevelReady(PrefsData::GetLevelCount.Get(), _level->GetGameObject().GetName());
         }
         break;
     case Phase::Aim: {
-        const std::vector<PuppetHandler*> living = LivingPuppets();
-        if (living.empty()) return; // the last deaths are on their way
-        // A tap breaks a crate or a pane in the way; nobody is thrown.
-        if (Vec2 tap; FindBreakableToTap(*camera, tap)) {
-            _thrower.Reset();
-            _pressAt = _dragTo = tap;
-            _inject.PointerDown(tap);
-            _pressed = true;
-            _phase = Phase::Drag;
-            _phaseTime = 0;
+        LevelSurvey survey = LevelSurvey::Take(*_level, *camera);
+        if (survey.living.empty()) return; // the last deaths are on their way
+        // The last move is judged by the deaths since it began.
+        if (_move) _planner.Record(*_move, _livingAtMove - static_cast<int>(survey.living.size()));
+        _move.reset();
+        const auto& render = Engine::Current().GetSystem<RenderSystem>();
+        const Vec2 screen(static_cast<float>(render.GetScreenWidth()), static_cast<float>(render.GetScreenHeight()));
+        std::optional<ThrowPlanner::Move> move = _planner.Choose(survey, *camera, screen);
+        if (!move) {
+            // Nothing to press on this frame; look again next frame.
+            _stuckTime += dt;
+            if (_stuckTime >= StuckSeconds) PressRestart();
             return;
         }
-        const std::vector<Vec3> damagers = DamagerPoints();
-        // The last one standing is smashed into a damager, else a fallen one.
-        const std::vector<PuppetHandler*> targets = living.size() > 1 || !damagers.empty() ? living : AllPuppets();
-        // Take turns among the living so that a puppet that cannot be
-        // reached does not hold up the level.
-        const size_t first = static_cast<size_t>(_attempt) % living.size();
-        for (size_t k = 0; k < living.size(); ++k) {
-            PuppetHandler* thrower = living[(first + k) % living.size()];
-            PuppetHandler* target = NearestOther(*thrower, targets);
-            Vec2 grab;
-            if (!FindGrabPoint(*camera, *thrower, grab)) continue;
-            _thrower = Ref<PuppetHandler>(thrower);
-            _pressAt = grab;
-            // Distances on the screen go by its height, so that the swing is
-            // the same on any window.
-            const float screen = static_cast<float>(Engine::Current().GetSystem<RenderSystem>().GetScreenHeight());
-            Vec2 goal = grab + Vec2(0, 0.3f * screen); // nobody to hit: fling it up
-            // The nearest of the other puppets and the damagers.
-            std::optional<Vec3> aim;
-            const Vec3 from = thrower->hipBone ? thrower->hipBone->GetPosition() : thrower->GetTransform().GetPosition();
-            if (target && target->hipBone) aim = target->hipBone->GetWorldCenterOfMass();
-            for (const Vec3& d : damagers)
-                if (!aim || glm::distance(d, from) < glm::distance(*aim, from)) aim = d;
-            if (aim) {
-                const Vec2 at = ScreenOf(*camera, *aim + Vec3(0, 0.35f, 0));
-                const Vec2 dir = glm::length(at - grab) > 1 ? glm::normalize(at - grab) : Vec2(1, 0);
-                // Beyond the target, so the body is still speeding up when it
-                // meets it; a little further after each throw that missed.
-                goal = at + dir * screen * (0.125f + 0.04f * static_cast<float>(_attempt % 3));
-            }
-            _dragTo = goal;
-            _inject.PointerDown(grab);
-            _pressed = true;
-            ++_throws;
-            ++_attempt;
-            _phase = Phase::Drag;
-            _phaseTime = 0;
-            return;
-        }
-        ++_attempt; // nothing to press on this frame; look again next frame
+        _stuckTime = 0;
+        _move = move;
+        _livingAtMove = static_cast<int>(survey.living.size());
+        _thrower = Ref<PuppetHandler>(move->thrower);
+        _thrown = Ref<GameObject>(move->grabbed);
+        _inject.PointerDown(move->pressAt);
+        _pressed = true;
+        if (move->kind != ThrowPlanner::Kind::Tap) ++_throws;
+        _phase = Phase::Drag;
+        _phaseTime = 0;
         break;
     }
     case Phase::Drag: {
+        const ThrowPlanner::Move& move = *_move;
         const double t = std::min(1.0, _phaseTime / SweepSeconds);
         const float eased = static_cast<float>(t * t * (3 - 2 * t));
-        _inject.PointerMove(glm::mix(_pressAt, _dragTo, eased));
+        _inject.PointerMove(glm::mix(move.pressAt, move.dragTo, eased));
         PuppetHandler* thrower = _thrower.Get();
+        const bool tap = move.kind == ThrowPlanner::Kind::Tap;
         const bool hit = thrower && thrower->IsKilled();
-        const bool tapDone = !thrower && _phaseTime >= TapSeconds;
-        if (hit || _phaseTime >= SweepSeconds + HoldSeconds || tapDone) {
+        const bool tapDone = tap && _phaseTime >= TapSeconds;
+        const bool arrived = move.handOver && HandedOver(move);
+        const bool lost = !tap && !_thrown;
+        if (hit || arrived || lost || tapDone || _phaseTime >= SweepSeconds + HoldSeconds) {
             Release();
+            _recoverFor = move.handOver ? HandOverSeconds : tap ? TapRecoverSeconds : RecoverSeconds;
             _phase = Phase::Recover;
             _phaseTime = 0;
         }
         break;
     }
     case Phase::Recover:
-        if (_phaseTime >= RecoverSeconds) {
+        if (_phaseTime >= _recoverFor && (ThrownHasSettled() || _phaseTime >= _recoverFor + SettleLimitSeconds)) {
             _phase = Phase::Aim;
             _phaseTime = 0;
         }
