@@ -27,6 +27,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->transform(CLI::Transformer(std::map<std::string, int>{{"all", 0}}))
         ->check(CLI::Range(0, 100000));
     cli.add_option("--screenshots", o.screenshotsDir, "Folder for PNGs: each level the autoplay wins, and F12 in the window");
+    cli.add_option("--gallery", o.galleryDir,
+                   "Autoplay every catalogue level offscreen; save its start and end pictures and index.html here");
     cli.add_flag("--offline", o.offline, "Simulate a device with no network (no ads, services start at once)");
     try {
         cli.parse(argc, argv);
@@ -34,6 +36,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         return {std::nullopt, cli.exit(e)};
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+    if (!o.galleryDir.empty()) {
+        o.autoplay = true;
+        if (cli.count("--levels") == 0) o.levels = 0;
+    }
     return {o, 0};
 }
 

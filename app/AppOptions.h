@@ -28,6 +28,9 @@ struct AppOptions {
     int levels = 5; // autoplay: levels to win before exiting; 0: as many as the catalogue lists
     // Autoplay in a window or offscreen: a PNG of each won level goes here.
     std::string screenshotsDir;
+    // Autoplay of the whole catalogue, drawn offscreen: a picture of each
+    // level at its start and at its end, and index.html, go here.
+    std::string galleryDir;
     // Simulates a device with no network: the outside services start at once, without ads.
     bool offline = false;
 };

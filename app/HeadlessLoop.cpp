@@ -42,6 +42,8 @@ int RunHeadless(const AppOptions& options, const std::filesystem::path& builtInA
     ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
     if (!options.screenshotsDir.empty())
         Log::Warning("--screenshots needs drawing; a headless run saves none (drop --headless to draw offscreen)");
+    if (!options.galleryDir.empty())
+        Log::Warning("--gallery needs drawing; a headless run saves none (drop --headless to draw offscreen)");
     const GameStart game = StartGame(options, builtInAssets, nullptr, nullptr);
     if (!game.ok) return 1;
     if (game.autoplay) game.autoplay->onLevelEnded = PrintLevelResult;

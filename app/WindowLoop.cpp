@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Gallery.h"
 #include "app/Sandboxes.h"
 #include "app/Startup.h"
 #include "tools/autoplay/Autoplay.h"
@@ -58,15 +59,17 @@ struct DesktopPlatform {
 bool CanOpenWindow(const AppOptions& options) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) == "offscreen") return true;
-    return HasDisplay() || !options.screenshot.empty() || !options.screenshotsDir.empty();
+    return HasDisplay() || !options.screenshot.empty() || !options.screenshotsDir.empty() || !options.galleryDir.empty();
 }
 
 int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAssets) {
     const bool screenshotRun = !options.screenshot.empty();
     // Screenshots need no screen: draw offscreen when there is none. Such a
     // run has nobody watching, so it steps at the fixed --dt, as fast as it can.
-    const bool offscreen = !HasDisplay() && (screenshotRun || !options.screenshotsDir.empty());
-    if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // A gallery is a batch job: always offscreen.
+    const bool offscreen =
+        !options.galleryDir.empty() || (!HasDisplay() && (screenshotRun || !options.screenshotsDir.empty()));
+    if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", !options.galleryDir.empty());
     const bool fixedStep = screenshotRun || offscreen;
 
     // Held for the whole process, so that closing the window does not unload
@@ -139,6 +142,13 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
             };
         }
 
+        Gallery gallery(options.galleryDir);
+        const bool galleryRun = game.autoplay && !options.galleryDir.empty();
+        if (galleryRun) {
+            if (!gallery.Prepare()) return 1;
+            gallery.Attach(*game.autoplay);
+        }
+
         FramePacer pacer;
         bool minimised = false, unfocused = false;
         bool quit = false;
@@ -185,6 +195,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
                 continue;
             }
             engine.Tick(static_cast<float>(realDelta));
+            if (galleryRun) gallery.AfterFrame(render);
             if (shootNow) {
                 // The frame just drawn still shows the finished level.
                 shootNow = false;
@@ -196,6 +207,7 @@ int RunWindow(const AppOptions& options, const std::filesystem::path& builtInAss
             if (game.autoplay && game.autoplay->IsFinished()) break;
         }
         if (game.autoplay) exitCode = ReportAutoplay(*game.autoplay);
+        if (galleryRun && !gallery.WriteIndex()) exitCode = 1;
         if (screenshotRun) {
             if (render.SaveScreenshot(options.screenshot)) std::printf("webfling: saved %s after %d frames\n", options.screenshot.c_str(), frame);
             else exitCode = 1;

@@ -4,13 +4,15 @@
 
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
+#include "app/ScratchPrefs.h"
 #include "app/Startup.h"
 #include "app/WindowLoop.h"
 
 int main(int argc, char** argv) {
     const wf::app::ParseResult parsed = wf::app::ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
-    const wf::app::AppOptions& options = *parsed.options;
+    wf::app::AppOptions options = *parsed.options;
+    const wf::app::ScratchPrefs scratch(options);
 
     const auto assets = wf::app::FindBuiltInAssets(argc > 0 ? argv[0] : nullptr);
     if (!options.headless) {

@@ -18,6 +18,7 @@
 #include "game/levels/LevelData.h"
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
+#include "game/scripting/CanonAction.h"
 #include "tools/autoplay/LevelSurvey.h"
 
 namespace wf {
@@ -35,6 +36,11 @@ constexpr double TapSeconds = 0.15;
 constexpr double RecoverSeconds = 1.5;
 // A cannon turns before it shoots, a portal carries before it lets go.
 constexpr double HandOverSeconds = 3.0;
+// Longest wait, beyond the usual, for a thrown body to come to rest (a
+// portal still carrying it, a puppet still rolling).
+constexpr double SettleLimitSeconds = 3.0;
+// Slower than this, a body has come to rest (metres per second).
+constexpr float RestSpeed = 0.5f;
 // A broken crate needs a moment to fall apart before the next look.
 constexpr double TapRecoverSeconds = 0.3;
 
@@ -138,6 +144,27 @@ void Autoplay::EndLevel(bool won) {
     }
 }
 
+bool Autoplay::HandedOver(const ThrowPlanner::Move& move) const {
+    // At the entry; or already taken: a portal carries the hips kinematic, a
+    // cannon holds what it captured.
+    const PuppetHandler* thrower = _thrower.Get();
+    const Rigidbody* hips = thrower ? thrower->hipBone.Get() : nullptr;
+    const Vec3 at = hips ? hips->GetWorldCenterOfMass() : _thrown ? _thrown->GetTransform().GetPosition() : Vec3(1e9f);
+    if (glm::all(glm::greaterThanEqual(at, move.entryMin)) && glm::all(glm::lessThanEqual(at, move.entryMax))) return true;
+    if (hips && hips->isKinematic) return true;
+    if (!_level) return false;
+    for (const CanonAction* cannon : _level->GetGameObject().GetComponentsInChildren<CanonAction>())
+        if (&cannon->GetGameObject() == move.target && cannon->GetCaptured()) return true;
+    return false;
+}
+
+bool Autoplay::ThrownHasSettled() const {
+    const PuppetHandler* thrower = _thrower.Get();
+    const Rigidbody* body = thrower ? thrower->hipBone.Get() : nullptr;
+    if (!body && _thrown) body = _thrown->GetComponent<Rigidbody>();
+    return !body || (!body->isKinematic && glm::length(body->GetVelocity()) < RestSpeed);
+}
+
 void Autoplay::Release() {
     _inject.PointerUp();
     _pressed = false;
@@ -187,6 +214,7 @@ void Autoplay::Update() {
         if (_phaseTime >= SettleSeconds) {
             _phase = Phase::Aim;
             _phaseTime = 0;
+            if (onLevelReady) onLevelReady(PrefsData::GetLevelCount.Get(), _level->GetGameObject().GetName());
         }
         break;
     case Phase::Aim: {
@@ -195,7 +223,8 @@ void Autoplay::Update() {
         // The last move is judged by the deaths since it began.
         if (_move) _planner.Record(*_move, _livingAtMove - static_cast<int>(survey.living.size()));
         _move.reset();
-        const float screen = static_cast<float>(Engine::Current().GetSystem<RenderSystem>().GetScreenHeight());
+        const auto& render = Engine::Current().GetSystem<RenderSystem>();
+        const Vec2 screen(static_cast<float>(render.GetScreenWidth()), static_cast<float>(render.GetScreenHeight()));
         std::optional<ThrowPlanner::Move> move = _planner.Choose(survey, *camera, screen);
         if (!move) return; // nothing to press on this frame; look again next frame
         _move = move;
@@ -218,25 +247,18 @@ void Autoplay::Update() {
         const bool tap = move.kind == ThrowPlanner::Kind::Tap;
         const bool hit = thrower && thrower->IsKilled();
         const bool tapDone = tap && _phaseTime >= TapSeconds;
-        // A cannon or a portal takes the body over once it is in.
-        bool arrived = false;
-        if (move.releaseInside) {
-            const Vec3 at = thrower && thrower->hipBone ? thrower->hipBone->GetWorldCenterOfMass()
-                            : _thrown             ? _thrown->GetTransform().GetPosition()
-                                                  : Vec3(0);
-            arrived = glm::all(glm::greaterThanEqual(at, move.insideMin)) && glm::all(glm::lessThanEqual(at, move.insideMax));
-        }
+        const bool arrived = move.handOver && HandedOver(move);
         const bool lost = !tap && !_thrown;
         if (hit || arrived || lost || tapDone || _phaseTime >= SweepSeconds + HoldSeconds) {
             Release();
-            _recoverFor = move.releaseInside ? HandOverSeconds : tap ? TapRecoverSeconds : RecoverSeconds;
+            _recoverFor = move.handOver ? HandOverSeconds : tap ? TapRecoverSeconds : RecoverSeconds;
             _phase = Phase::Recover;
             _phaseTime = 0;
         }
         break;
     }
     case Phase::Recover:
-        if (_phaseTime >= _recoverFor) {
+        if (_phaseTime >= _recoverFor && (ThrownHasSettled() || _phaseTime >= _recoverFor + SettleLimitSeconds)) {
             _phase = Phase::Aim;
             _phaseTime = 0;
         }

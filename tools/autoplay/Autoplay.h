@@ -47,6 +47,9 @@ public:
     // Called when a level ends: won (at LevelDone, while it still shows) or
     // given up; before the next one spawns.
     std::function<void(const LevelResult&)> onLevelEnded;
+    // Called once a level has settled, just before the first touch: the
+    // level as a player first sees it (number as the label shows it, name).
+    std::function<void(int levelNumber, const std::string& levelName)> onLevelReady;
 
     // Makes the player on a persistent object of the current engine.
     static Autoplay& Create(int levels);
@@ -75,6 +78,12 @@ private:
     Camera* LevelCamera() const;
     static LevelsManager* FindManager();
     void Release();
+    // The body last thrown is free and at rest (or gone): the next look sees
+    // where it ended up.
+    bool ThrownHasSettled() const;
+    // The thrown body has reached the entry of the cannon or portal it was
+    // thrown into, or the level has taken it over already.
+    bool HandedOver(const ThrowPlanner::Move& move) const;
 
     InputInjector _inject;
     Phase _phase = Phase::WaitForLevel;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
@@ -76,6 +77,26 @@ LevelSurvey::Thing MeasurePuppet(PuppetHandler& puppet) {
     return thing;
 }
 
+// The box around the object's trigger boxes (the measured box without any).
+void MeasureEntry(LevelSurvey::Thing& thing) {
+    bool any = false;
+    for (BoxCollider* box : thing.object->GetComponents<BoxCollider>()) {
+        if (!box->IsEnabled() || !box->isTrigger) continue;
+        const Transform& t = box->GetTransform();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+            const Vec3 p = t.TransformPoint(box->center + sign * box->size);
+            thing.entryMin = any ? glm::min(thing.entryMin, p) : p;
+            thing.entryMax = any ? glm::max(thing.entryMax, p) : p;
+            any = true;
+        }
+    }
+    if (!any) {
+        thing.entryMin = thing.min;
+        thing.entryMax = thing.max;
+    }
+}
+
 bool Usable(const Component* component) { return component && component->IsActiveAndEnabled(); }
 
 bool Has(const std::vector<LevelSurvey::Thing>& things, const GameObject& go) {
@@ -124,12 +145,15 @@ LevelSurvey LevelSurvey::Take(LevelComponent& level, const Camera& camera) {
     for (CanonAction* cannon : root.GetComponentsInChildren<CanonAction>()) {
         if (!Usable(cannon) || cannon->GetCaptured()) continue;
         Thing thing = Measure(cannon->GetGameObject());
+        if (cannon->placingPos) thing.heading = cannon->placingPos->GetForward();
+        MeasureEntry(thing);
         if (InView(camera, thing.centre)) survey.cannons.push_back(thing);
     }
     for (TeleportAction* portal : root.GetComponentsInChildren<TeleportAction>()) {
         if (!Usable(portal) || !portal->exitPos) continue;
         Thing thing = Measure(portal->GetGameObject());
         thing.exit = portal->exitPos->GetPosition();
+        MeasureEntry(thing);
         if (InView(camera, thing.centre)) survey.portals.push_back(thing);
     }
     for (DraggableProp* prop : root.GetComponentsInChildren<DraggableProp>()) {

@@ -24,6 +24,9 @@ public:
         Vec3 max{0};
         float blastRadius = 0;        // explosives: how far the blast kills
         Vec3 exit{0};                 // portals: where a carried body comes out
+        Vec3 heading{0};              // cannons: which way the mouth points now
+        Vec3 entryMin{0};             // cannons, portals: the volume that takes a body in
+        Vec3 entryMax{0};
         bool deadly = false;          // props: a damager or an explosive itself
         PuppetHandler* puppet = nullptr; // puppets only
 

@@ -19,6 +19,9 @@ namespace {
 constexpr float BodyHalfDepth = 0.3f;
 // What one miss of the same move costs it against the others.
 constexpr float MissCost = 45;
+// How close to a cannon's or portal's entry the finger lets go: the body
+// flies on into it, free of the web when the level takes it.
+constexpr float EntryMargin = 0.3f;
 // A tap that broke nothing twice is not tried again.
 constexpr int TapTries = 2;
 // Parts a finger goes for first: the trunk drags the whole body along.
@@ -51,6 +54,21 @@ int CountNear(const std::vector<LevelSurvey::Thing>& puppets, const Vec3& at, fl
     return static_cast<int>(std::count_if(puppets.begin(), puppets.end(), [&](const LevelSurvey::Thing& p) {
         return p.object != except && glm::distance(p.centre, at) <= radius;
     }));
+}
+
+bool Inside(const Vec3& p, const Vec3& lo, const Vec3& hi) {
+    return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+}
+
+// Whether `target` lies ahead of `from` within a metre of the ground track
+// of `heading`.
+bool AlongHeading(const Vec3& from, const Vec3& heading, const Vec3& target) {
+    Vec2 dir(heading.x, heading.z);
+    if (glm::length(dir) < 1e-3f) return false;
+    dir = glm::normalize(dir);
+    const Vec2 to(target.x - from.x, target.z - from.z);
+    const float ahead = glm::dot(to, dir);
+    return ahead > 0 && glm::length(to - dir * ahead) < 1.0f;
 }
 
 } // namespace
@@ -91,8 +109,8 @@ void ThrowPlanner::Record(const Move& move, int kills) {
     if (kills <= 0) ++_misses[Key{move.grabbed, move.target, move.kind}];
 }
 
-std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey, const Camera& camera,
-                                                       float screenHeight) {
+std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey, const Camera& camera, Vec2 screen) {
+    const float screenHeight = screen.y;
     std::optional<Move> best;
     auto consider = [&](Move move) {
         const int misses = Misses(move);
@@ -107,7 +125,8 @@ std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey
         const Vec2 at = ScreenOf(camera, Vec3(target.x, target.y, plane));
         const Vec2 dir = glm::length(at - move.pressAt) > 1 ? glm::normalize(at - move.pressAt) : Vec2(1, 0);
         const float extra = 0.04f * static_cast<float>(Misses(move) % 3);
-        move.dragTo = at + dir * screenHeight * (overshoot + extra);
+        // A finger stays on the glass.
+        move.dragTo = glm::clamp(at + dir * screenHeight * (overshoot + extra), Vec2(1), screen - Vec2(1));
     };
 
     // A tap breaks a crate or a pane in the way; nobody is thrown.
@@ -166,17 +185,30 @@ std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey
                 aimAt(move, body.centre + Vec3(0, 0.2f, 0), plane, 0.125f);
                 consider(move);
             }
-        // Into a cannon's mouth or a portal: let go once inside.
+        // Into a cannon's mouth or a portal: through it, until the level takes over.
         auto handOver = [&](Kind kind, const LevelSurvey::Thing& piece, float score) {
             Move move = make(kind, piece, score);
-            move.releaseInside = true;
-            move.insideMin = piece.min;
-            move.insideMax = piece.max;
-            aimAt(move, piece.centre, plane, 0.05f);
+            move.handOver = true;
+            // Let go on the way in; a body already that close (held back by
+            // something) goes in under the finger.
+            move.entryMin = piece.entryMin - Vec3(EntryMargin);
+            move.entryMax = piece.entryMax + Vec3(EntryMargin);
+            if (Inside(from, move.entryMin, move.entryMax)) {
+                move.entryMin = piece.entryMin;
+                move.entryMax = piece.entryMax;
+            }
+            aimAt(move, (piece.entryMin + piece.entryMax) * 0.5f, plane, 0.1f);
             consider(move);
         };
-        for (const LevelSurvey::Thing& cannon : survey.cannons)
-            if (cannon.InPlane(plane, BodyHalfDepth)) handOver(Kind::PuppetIntoCannon, cannon, 60);
+        for (const LevelSurvey::Thing& cannon : survey.cannons) {
+            if (!cannon.InPlane(plane, BodyHalfDepth)) continue;
+            // A cannon turns its barrel up before it fires, not sideways:
+            // worth more when someone stands along its heading.
+            const bool aimed = std::any_of(survey.living.begin(), survey.living.end(), [&](const LevelSurvey::Thing& p) {
+                return p.object != self.object && AlongHeading(cannon.centre, cannon.heading, p.centre);
+            });
+            handOver(Kind::PuppetIntoCannon, cannon, aimed ? 90 : 45);
+        }
         for (const LevelSurvey::Thing& portal : survey.portals) {
             if (!portal.InPlane(plane, BodyHalfDepth)) continue;
             // Worth more when it leads to a depth with someone to hit that
@@ -199,15 +231,22 @@ std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey
         if (!hit || hit->rigidbody != body) continue;
         const float plane = PlaneOf(*body);
         for (const LevelSurvey::Thing& target : survey.living) {
-            if (!target.InPlane(plane, BodyHalfDepth)) continue;
             Move move = base;
-            move.kind = Kind::PropIntoCrowd;
             move.target = target.object;
-            const int crowd = CountNear(survey.living, target.centre, 1.5f, target.object);
-            // A plain prop only knocks puppets about: worth a try when
-            // nothing better is left.
-            move.score = (prop.deadly ? 95 + 5 * static_cast<float>(crowd) : 20) - Distance2D(prop.centre, target.centre);
-            aimAt(move, target.centre + Vec3(0, 0.35f, 0), plane, 0.125f);
+            if (target.InPlane(plane, BodyHalfDepth)) {
+                move.kind = Kind::PropIntoCrowd;
+                const int crowd = CountNear(survey.living, target.centre, 1.5f, target.object);
+                // A plain prop only knocks puppets about: worth a try when
+                // nothing better is left.
+                move.score = (prop.deadly ? 95 + 5 * static_cast<float>(crowd) : 20) - Distance2D(prop.centre, target.centre);
+                aimAt(move, target.centre + Vec3(0, 0.35f, 0), plane, 0.125f);
+            } else {
+                // Out of its reach; but grabbing a prop may set the level going
+                // (a door, a magnet), so it is worth a fling when nothing else is.
+                move.kind = Kind::Lob;
+                move.score = 8 - Distance2D(prop.centre, target.centre);
+                aimAt(move, target.centre + Vec3(0, 1.2f, 0), plane, 0.2f);
+            }
             consider(move);
         }
         for (const LevelSurvey::Thing& breakable : survey.breakables) {
@@ -229,7 +268,7 @@ std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey
             move.thrower = self.puppet;
             move.grabbed = self.object;
             if (!GrabPoint(camera, *self.puppet, hitLayers, move.pressAt, nullptr)) continue;
-            move.dragTo = move.pressAt + Vec2(0, 0.3f * screenHeight);
+            move.dragTo = glm::min(move.pressAt + Vec2(0, 0.3f * screenHeight), screen - Vec2(1));
             return move;
         }
     }

@@ -43,11 +43,11 @@ public:
         GameObject* target = nullptr;
         Vec2 pressAt{0};                // screen pixels, bottom-left origin
         Vec2 dragTo{0};
-        // Where the thrown body is let go early: once inside (a cannon's
-        // mouth, a portal), the level takes it from there.
-        bool releaseInside = false;
-        Vec3 insideMin{0};
-        Vec3 insideMax{0};
+        // Into a cannon or a portal: the level takes the body over in its
+        // entry volume; the finger lets go as the body reaches it.
+        bool handOver = false;
+        Vec3 entryMin{0};
+        Vec3 entryMax{0};
         float score = 0;
     };
 
@@ -56,7 +56,8 @@ public:
     uint32_t hitLayers = 0xFFFFFFFBu;
 
     // The best move now, or none when nothing in view can be grabbed.
-    std::optional<Move> Choose(const LevelSurvey& survey, const Camera& camera, float screenHeight);
+    // `screen`: its size in pixels.
+    std::optional<Move> Choose(const LevelSurvey& survey, const Camera& camera, Vec2 screen);
     // What the move led to; a move that killed nobody counts against itself.
     void Record(const Move& move, int kills);
     void Reset() { _misses.clear(); }

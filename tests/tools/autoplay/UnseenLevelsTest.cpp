@@ -23,6 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, UnseenLevelsTest,
                                            "BarrelBetweenDepths", // a blast that reaches the far depth
                                            "BehindGlass",         // panes to break before a grab
                                            "FencedCrowd",         // a spiked ball over the fence
+                                           "CannonAcross",        // the far puppet along the cannon's heading
                                            "PortalToTheBack"));   // the portal's exit at the far depth
 
 } // namespace
