@@ -11,12 +11,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameEvents.h"
 #include "game/core/PrefsData.h"
 #include "game/input/WebThrowController.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/LevelData.h"
 #include "game/levels/LevelsManager.h"
+#include "game/presentation/TopPanel.h"
 #include "game/puppets/PuppetHandler.h"
 #include "game/scripting/CanonAction.h"
 #include "tools/autoplay/LevelSurvey.h"
@@ -41,6 +44,13 @@ constexpr double HandOverSeconds = 3.0;
 constexpr double SettleLimitSeconds = 3.0;
 // Slower than this, a body has come to rest (metres per second).
 constexpr float RestSpeed = 0.5f;
+// With living puppets left and nothing to press on for this long, the level
+// is stuck as it stands (say the last one stands where no finger reaches):
+// the restart button, as a player would. At most RestartsPerLevel times.
+// Moves that only keep missing are no reason: a restart would throw away
+// the deaths so far.
+constexpr double StuckSeconds = 5.0;
+constexpr int RestartsPerLevel = 2;
 // A broken crate needs a moment to fall apart before the next look.
 constexpr double TapRecoverSeconds = 0.3;
 
@@ -118,8 +128,16 @@ void Autoplay::BeginLevel(LevelComponent& level) {
         }
     _move.reset();
     _level = Ref<LevelComponent>(&level);
-    _levelTime = 0;
-    _throws = 0;
+    _stuckTime = 0;
+    if (_pressed) Release();
+    const bool again = _restarting && level.GetGameObject().GetName() == _restartName;
+    _restarting = false;
+    if (!again) {
+        _levelTime = 0;
+        _throws = 0;
+        _restarts = 0;
+    }
+    // Else the same level again, restarted: its clock and throws go on.
     _phase = Phase::Settle;
     _phaseTime = 0;
 }
@@ -155,6 +173,36 @@ bool Autoplay::HandedOver(const ThrowPlanner::Move& move) const {
     if (!_level) return false;
     for (const CanonAction* cannon : _level->GetGameObject().GetComponentsInChildren<CanonAction>())
         if (&cannon->GetGameObject() == move.target && cannon->GetCaptured()) return true;
+    return false;
+}
+
+bool Autoplay::PressRestart() {
+    if (_restarts >= RestartsPerLevel) return false;
+    for (const auto& o : Engine::Current().GetObjects()) {
+        const TopPanel* panel = o->GetComponent<TopPanel>();
+        const CanvasGroup* button = panel ? panel->restartBtn.Get() : nullptr;
+        const RectTransform* rect = button ? button->GetGameObject().GetComponent<RectTransform>() : nullptr;
+        if (!rect || !button->GetGameObject().IsActiveInHierarchy()) continue;
+        const CanvasGroup::Effect shown = CanvasGroup::Resolve(button->GetGameObject());
+        if (shown.alpha <= 0 || !shown.interactable) continue;
+        const UiRect r = rect->GetScreenRect();
+        const Vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        Log::Info("autoplay: ", _level->GetGameObject().GetName(), " looks stuck; restarting it");
+        ++_restarts;
+        _restarting = true;
+        _restartName = _level->GetGameObject().GetName();
+        _move.reset();
+        _thrower.Reset();
+        _thrown.Reset();
+        _inject.PointerDown(centre);
+        _pressed = true;
+        _phase = Phase::Drag;
+        _move = ThrowPlanner::Move{};
+        _move->kind = ThrowPlanner::Kind::Tap;
+        _move->pressAt = _move->dragTo = centre;
+        _phaseTime = 0;
+        return true;
+    }
     return false;
 }
 
@@ -226,7 +274,13 @@ void Autoplay::Update() {
         const auto& render = Engine::Current().GetSystem<RenderSystem>();
         const Vec2 screen(static_cast<float>(render.GetScreenWidth()), static_cast<float>(render.GetScreenHeight()));
         std::optional<ThrowPlanner::Move> move = _planner.Choose(survey, *camera, screen);
-        if (!move) return; // nothing to press on this frame; look again next frame
+        if (!move) {
+            // Nothing to press on this frame; look again next frame.
+            _stuckTime += dt;
+            if (_stuckTime >= StuckSeconds) PressRestart();
+            return;
+        }
+        _stuckTime = 0;
         _move = move;
         _livingAtMove = static_cast<int>(survey.living.size());
         _thrower = Ref<PuppetHandler>(move->thrower);

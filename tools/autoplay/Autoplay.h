@@ -81,6 +81,9 @@ private:
     // The body last thrown is free and at rest (or gone): the next look sees
     // where it ended up.
     bool ThrownHasSettled() const;
+    // Taps the top bar's restart button (false when it is not shown, or the
+    // level has been restarted often enough).
+    bool PressRestart();
     // The thrown body has reached the entry of the cannon or portal it was
     // thrown into, or the level has taken it over already.
     bool HandedOver(const ThrowPlanner::Move& move) const;
@@ -95,6 +98,10 @@ private:
     Ref<PuppetHandler> _thrower;
     Ref<GameObject> _thrown;                 // the puppet's or prop's object
     double _recoverFor = 0;                  // game seconds to wait after the move
+    double _stuckTime = 0;                   // game seconds with nothing to press on
+    int _restarts = 0;                       // of the level being played
+    bool _restarting = false;                // the next level seen may be this one again
+    std::string _restartName;
     double _phaseTime = 0;  // game seconds in the current phase
     double _levelTime = 0;  // game seconds since the level started
     double _waitTime = 0;   // game seconds without a level to play
