@@ -84,19 +84,21 @@ bool ThrowPlanner::GrabPoint(const Camera& camera, const PuppetHandler& puppet, 
         for (const Muscle& m : ragdoll->GetMuscles())
             if (m.name == name) order.push_back(&m);
     for (const Muscle& m : ragdoll->GetMuscles()) order.push_back(&m);
-    for (const Muscle* m : order) {
-        Rigidbody* body = m->body.Get();
-        if (!body || !HasEnabledCollider(*body)) continue;
-        const Vec3 centre = body->GetWorldCenterOfMass();
-        if (camera.WorldToScreenPoint(centre).z <= camera.nearClipPlane) continue;
-        const Vec2 point = ScreenOf(camera, centre);
-        auto hit = HitUnder(camera, point, layers);
-        if (hit && IsPartOf(puppet, hit->rigidbody)) {
+    // First a part the ray meets itself (the same throw, whatever limb the
+    // idle pose swings in front), else whatever part of the puppet it meets.
+    for (const bool exact : {true, false})
+        for (const Muscle* m : order) {
+            Rigidbody* body = m->body.Get();
+            if (!body || !HasEnabledCollider(*body)) continue;
+            const Vec3 centre = body->GetWorldCenterOfMass();
+            if (camera.WorldToScreenPoint(centre).z <= camera.nearClipPlane) continue;
+            const Vec2 point = ScreenOf(camera, centre);
+            auto hit = HitUnder(camera, point, layers);
+            if (!hit || !IsPartOf(puppet, hit->rigidbody) || (exact && hit->rigidbody != body)) continue;
             screen = point;
-            if (grabbed) *grabbed = body;
+            if (grabbed) *grabbed = hit->rigidbody;
             return true;
         }
-    }
     return false;
 }
 
