@@ -137,5 +137,27 @@ win_tone win4 1046.5 0.27
 "${SOX[@]}" -m "$work"/win[1-4].wav "$work/win-chord.wav" "$work/win.wav" highpass 180 trim 0 $win_len gain -n -2
 encode LevelComplete "$work/win.wav"
 
+# ---- props -------------------------------------------------------------------------
+# "Knock": a crate meeting the ground or a wall; hollow wood. A click of band-
+# passed noise over a short body resonance that dies in a tenth of a second.
+# The numbered variants move the resonance and the grain.
+knock() { # knock NAME BODY_HZ BAND_HZ NOISE
+    "${SOX[@]}" "${SYNTH[@]}" "$work/$1-n.wav" synth 0.12 "$4" \
+        bandpass "$3" 600h fade q 0.001 0.12 0.11
+    "${SOX[@]}" "${SYNTH[@]}" "$work/$1-b.wav" synth 0.12 sine "$2" sine "$(awk "BEGIN { print $2 * 2.3 }")" \
+        remix - fade q 0.002 0.12 0.115
+    "${SOX[@]}" -m -v 0.6 "$work/$1-n.wav" -v 0.9 "$work/$1-b.wav" "$work/$1.wav" gain -n -2
+    encode "$1" "$work/$1.wav"
+}
+knock Knock   210 1400 pinknoise
+knock Knock_0 180 1100 brownnoise
+knock Knock_1 240 1700 pinknoise
+knock Knock_2 200 1300 whitenoise
+# "Bounce": a ball off the floor; a rubbery drop in pitch with a soft slap.
+"${SOX[@]}" "${SYNTH[@]}" "$work/bounce-t.wav" synth 0.18 sine 260:120 fade q 0.002 0.18 0.16
+"${SOX[@]}" "${SYNTH[@]}" "$work/bounce-s.wav" synth 0.18 pinknoise lowpass 2500 fade q 0.001 0.18 0.17
+"${SOX[@]}" -m -v 0.9 "$work/bounce-t.wav" -v 0.25 "$work/bounce-s.wav" "$work/bounce.wav" gain -n -3
+encode Bounce "$work/bounce.wav"
+
 echo "sounds written to $out:"
 ls -l "$out"/*.ogg | awk '{ printf "  %6d  %s\n", $5, $NF }'
