@@ -50,6 +50,12 @@ Image Image::DecodePng(const uint8_t* bytes, size_t size, const std::string& wha
         Log::Error("image \"", what, "\" is empty");
         return {};
     }
+    // A header may claim any size; the pixels are allocated before they are
+    // read, so a few bytes could ask for gigabytes.
+    if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n) && (w > MaxSide || h > MaxSide)) {
+        Log::Error("image \"", what, "\" is ", w, " x ", h, " pixels; at most ", MaxSide, " a side is loaded");
+        return {};
+    }
     stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
     if (!data) {
         Log::Error("image \"", what, "\" could not be decoded: ", stbi_failure_reason());

@@ -11,6 +11,9 @@ namespace wf {
 
 class Image {
 public:
+    // Longest side of a PNG that is loaded, in pixels.
+    static constexpr int MaxSide = 8192;
+
     Image() = default;
     Image(int width, int height, Color fill = Color::Clear());
 

@@ -1,5 +1,7 @@
 #include "game/levels/LevelsManager.h"
 
+#include <limits>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -15,6 +17,7 @@
 #include "game/core/PrefsData.h"
 #include "game/input/BaseController.h"
 #include "game/input/InputManager.h"
+#include "game/levels/LevelCheck.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/PuppetCounter.h"
 #include "services/analytics/AnalyticsManager.h"
@@ -22,6 +25,10 @@
 
 namespace wf {
 namespace {
+
+// The number shown to the player grows by one and never wraps: a stored
+// number at the top of the range stays there.
+int NextLevelNumber(int number) { return number < std::numeric_limits<int>::max() ? number + 1 : number; }
 
 std::string& TestingOverride() {
     static std::string name;
@@ -145,12 +152,16 @@ void LevelsManager::RespawnALevel() {
         if (!path.empty()) {
             auto level = Instantiate(path);
             if (level) {
+                // The validator's list: what it names, a player meets here.
+                std::vector<std::string> faults;
+                LevelCheck::Check(*level.Value(), path + ".json", faults);
+                for (const std::string& fault : faults) Log::Error(fault);
                 LevelComponent* component = level.Value()->GetComponent<LevelComponent>();
                 if (component) {
                     curLevel = Ref<LevelComponent>(component);
                     break;
                 }
-                Log::Error(path, ": the level's root has no LevelComponent; skipped");
+                Log::Error(path, ": skipped");
                 Engine::Current().DestroyNow(*level.Value());
             } else {
                 Log::Error("level \"", path, "\" could not be loaded: ", level.ErrorText(), "; trying the next one");
@@ -203,7 +214,7 @@ void LevelsManager::SpawnTheLevel(GameState state) {
     switch (state) {
     case GameState::LevelComplete: {
         if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Complete, PrefsData::GetLevelCount.Get());
-        PrefsData::GetLevelCount.Set(PrefsData::GetLevelCount.Get() + 1);
+        PrefsData::GetLevelCount.Set(NextLevelNumber(PrefsData::GetLevelCount.Get()));
         if (analytics) analytics->ProgressionEventSingleMode(GAProgressionStatus::Start, PrefsData::GetLevelCount.Get());
         _curLevelIndex = NextIndex(_curLevelIndex);
         PrefsData::GetLevelIndex.Set(_curLevelIndex);
@@ -236,7 +247,7 @@ void LevelsManager::ReplayPreviousLevel() { GameEvents::GameStateChanged.Send(Ga
 
 void LevelsManager::GoForNextLevel() {
     _curLevelIndex = NextIndex(_curLevelIndex);
-    PrefsData::GetLevelCount.Set(PrefsData::GetLevelCount.Get() + 1);
+    PrefsData::GetLevelCount.Set(NextLevelNumber(PrefsData::GetLevelCount.Get()));
     SetLevelText();
     RespawnALevel();
     // Stored after the spawn: an entry that would not load was skipped, and
