@@ -16,6 +16,11 @@ function(webfling_settings target)
   if(WEBFLING_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Clang 14 cannot emit coroutines with its function-type check ("Cannot
+    # represent a difference across sections"); the fuzz build goes without it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE -fno-sanitize=function)
+    endif()
     get_target_property(kind ${target} TYPE)
     if(kind STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerOptions.cpp)

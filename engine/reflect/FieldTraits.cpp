@@ -49,7 +49,9 @@ bool ReadNumber(const nlohmann::json& j, double& out, ReadContext& ctx) {
 bool ReadNumber(const nlohmann::json& j, double& out, double limit, ReadContext& ctx) {
     double v = 0;
     if (!ReadNumber(j, v, ctx)) return false;
-    if (!(std::abs(v) <= limit)) {
+    // Infinity itself comes only from copies of live objects (an unbreakable
+    // joint), never from text; a finite number past the limit would become it.
+    if (std::isfinite(v) && std::abs(v) > limit) {
         ctx.Error("the number " + j.dump() + " is too large (at most " + nlohmann::json(limit).dump() + ")");
         return false;
     }
@@ -78,7 +80,7 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t max
             return false;
         }
         const double v = j[i].get<double>();
-        if (!(std::abs(v) <= std::numeric_limits<float>::max())) {
+        if (std::isfinite(v) && std::abs(v) > std::numeric_limits<float>::max()) {
             ctx.Error(std::string("expected ") + what + ": item " + std::to_string(i) + " (" + j[i].dump() +
                       ") is too large");
             return false;
