@@ -6,6 +6,10 @@
 
 namespace wf::app {
 
+// Frame times a headless run accepts, in seconds.
+inline constexpr float MinDt = 0.0001f;
+inline constexpr float MaxDt = 1.0f;
+
 struct AppOptions {
     bool headless = false;
     // Frames to run; 0 runs until quit.
@@ -46,6 +50,9 @@ struct ParseResult {
     int exitCode = 0;
 };
 
+// Bad command lines print one line on stderr and give a non-zero exit code.
 ParseResult ParseCommandLine(int argc, char** argv);
+// What is wrong with options that each parsed alone, or empty.
+std::string CheckOptions(const AppOptions& options);
 
 } // namespace wf::app

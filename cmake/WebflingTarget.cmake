@@ -2,7 +2,11 @@
 # only; system headers come in through SYSTEM include paths) and the sanitizers
 # of the dev preset.
 function(webfling_settings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # Off only for the fuzz build: another compiler warns of other things.
+  if(WEBFLING_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # GCC 12 at -O3 reports overlapping copies and overflows inside
   # std::string's own operator+ for "literal" + string (GCC bug 105651): false
   # alarms that would fail optimised builds of correct code.
@@ -12,6 +16,11 @@ function(webfling_settings target)
   if(WEBFLING_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Clang 14 cannot emit coroutines with its function-type check ("Cannot
+    # represent a difference across sections"); the fuzz build goes without it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE -fno-sanitize=function)
+    endif()
     get_target_property(kind ${target} TYPE)
     if(kind STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerOptions.cpp)

@@ -1,5 +1,7 @@
 #include "engine/assets/Prefab.h"
 
+#include "engine/reflect/JsonText.h"
+
 namespace wf {
 namespace {
 
@@ -16,14 +18,8 @@ LoadResult<std::shared_ptr<Prefab>> Prefab::Parse(std::string resourcePath, std:
                                                   bool scene) {
     using Result = LoadResult<std::shared_ptr<Prefab>>;
     nlohmann::json data;
-    try {
-        data = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's message already says line and column.
-        std::string what = e.what();
-        if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
-        return Result::Failure(fileName + ": not valid JSON: " + what);
-    }
+    std::string error;
+    if (!JsonText::Parse(text, data, error)) return Result::Failure(fileName + ": " + error);
     if (scene) {
         if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array())
             return Result::Failure(fileName + ": a scene file is {\"objects\": [...]}");

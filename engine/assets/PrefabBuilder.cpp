@@ -158,6 +158,28 @@ private:
 
     GameObject* BuildNode(const json& j, Frame& frame, Transform* parent, bool frameTop) {
         const GameObject* parentObject = parent ? &parent->GetGameObject() : nullptr;
+        if (_refused) return nullptr;
+        // Nested prefabs multiply: a few small files can ask for millions of
+        // objects, or a tree deep enough to overflow the stack. Refuse once.
+        if (_depth >= PrefabBuilder::MaxDepth || _objects >= PrefabBuilder::MaxObjects) {
+            _refused = true;
+            Error(frame, parentObject,
+                  _depth >= PrefabBuilder::MaxDepth
+                      ? "objects nested more than " + std::to_string(PrefabBuilder::MaxDepth) +
+                            " deep (children and nested prefabs together); refused"
+                      : "more than " + std::to_string(PrefabBuilder::MaxObjects) +
+                            " objects (nested prefabs placed inside each other multiply); refused");
+            return nullptr;
+        }
+        ++_objects;
+        ++_depth;
+        GameObject* built = BuildObject(j, frame, parent, frameTop);
+        --_depth;
+        return built;
+    }
+
+    GameObject* BuildObject(const json& j, Frame& frame, Transform* parent, bool frameTop) {
+        const GameObject* parentObject = parent ? &parent->GetGameObject() : nullptr;
         if (!j.is_object()) {
             Error(frame, parentObject, "expected an object, got " + ReadContext::Describe(j));
             return nullptr;
@@ -407,6 +429,9 @@ private:
     std::vector<std::string> _stack;
     std::vector<std::shared_ptr<const Prefab>> _keep; // nested prefabs stay loaded while their frames point at them
     std::vector<std::variant<PendingFields, PendingOverride>> _pending;
+    int _objects = 0; // built so far, nested instances included
+    int _depth = 0;   // of the object being built
+    bool _refused = false;
 };
 
 } // namespace
@@ -417,6 +442,7 @@ LoadResult<std::vector<GameObject*>> PrefabBuilder::Build(const Prefab& prefab, 
     Builder builder(options, errors);
     std::vector<GameObject*> roots = builder.Run(prefab);
     if (roots.empty() && errors.empty() && !prefab.IsScene()) errors.push_back(prefab.GetFileName() + ": holds no objects");
+    if (errors.empty() && options.check) options.check(roots, errors);
     if (!errors.empty()) {
         scope.Abort();
         for (const std::string& e : errors) Log::Error(e);

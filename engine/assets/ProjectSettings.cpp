@@ -7,6 +7,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/JsonText.h"
 
 namespace wf {
 namespace {
@@ -43,8 +44,13 @@ bool ProjectSettings::Load() {
 
 bool ProjectSettings::LoadFromText(std::string_view text, std::string_view fileName) {
     const std::string file(fileName);
-    nlohmann::json data = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (data.is_discarded() || !data.is_object()) {
+    nlohmann::json data;
+    std::string error;
+    if (!JsonText::Parse(text, data, error)) {
+        Log::Error(file, ": ", error, "; built-in layers and tags kept");
+        return false;
+    }
+    if (!data.is_object()) {
         Log::Error(file, ": not a JSON object {\"layers\": [...], \"tags\": [...]}; built-in layers and tags kept");
         return false;
     }

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/AssetLoader.h"
 #include "engine/reflect/DataAsset.h"
+#include "engine/reflect/JsonText.h"
 #include "engine/reflect/ReadContext.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -211,13 +212,7 @@ LoadResult<std::shared_ptr<DataAsset>> Resources::LoadDataAsset(std::string_view
     std::string text, error;
     if (!ReadFile(file.Value().file, text, error)) return Fail<std::shared_ptr<DataAsset>>({name + ": " + error});
     nlohmann::json data;
-    try {
-        data = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        if (auto at = what.find("parse error"); at != std::string::npos) what = what.substr(at);
-        return Fail<std::shared_ptr<DataAsset>>({name + ": not valid JSON: " + what});
-    }
+    if (!JsonText::Parse(text, data, error)) return Fail<std::shared_ptr<DataAsset>>({name + ": " + error});
     if (!data.is_object() || !data.contains("type") || !data["type"].is_string())
         return Fail<std::shared_ptr<DataAsset>>({name + ": a data asset file is {\"type\": \"TypeName\", \"fields\": {...}}"});
     for (auto it = data.begin(); it != data.end(); ++it)

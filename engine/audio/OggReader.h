@@ -1,7 +1,8 @@
 #pragma once
-// Decodes a whole Ogg Vorbis file in memory with stb_vorbis (Debian's libstb
-// holds the decoder). Mono and stereo only; the stream is decoded once, at
-// load. Errors name what stb_vorbis found, in plain words.
+// Decodes a whole Ogg Vorbis file in memory with the reference decoder
+// (Debian's libvorbisfile; stb_vorbis once crashed on a corrupt setup
+// header). Mono and stereo only; the stream is decoded once, at load. Errors
+// name what the decoder found, in plain words.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,11 @@ namespace wf {
 
 class OggReader {
 public:
+    // Limits of what is decoded: far above any clip of the game.
+    static constexpr unsigned MinFrequency = 1000;   // samples a second
+    static constexpr unsigned MaxFrequency = 192000;
+    static constexpr unsigned MaxSeconds = 600;
+
     static bool LooksLikeOgg(const uint8_t* data, size_t size);
     static bool Decode(const uint8_t* data, size_t size, DecodedSound& out, std::string& error);
 };

@@ -1,6 +1,7 @@
 #include "engine/reflect/FieldTraits.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Layers.h"
 
@@ -45,6 +46,19 @@ bool ReadNumber(const nlohmann::json& j, double& out, ReadContext& ctx) {
     return true;
 }
 
+bool ReadNumber(const nlohmann::json& j, double& out, double limit, ReadContext& ctx) {
+    double v = 0;
+    if (!ReadNumber(j, v, ctx)) return false;
+    // Infinity itself comes only from copies of live objects (an unbreakable
+    // joint), never from text; a finite number past the limit would become it.
+    if (std::isfinite(v) && std::abs(v) > limit) {
+        ctx.Error("the number " + j.dump() + " is too large (at most " + nlohmann::json(limit).dump() + ")");
+        return false;
+    }
+    out = v;
+    return true;
+}
+
 bool ReadString(const nlohmann::json& j, std::string& out, ReadContext& ctx) {
     if (!j.is_string()) {
         ctx.Error("expected text, got " + ReadContext::Describe(j));
@@ -65,7 +79,13 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t max
             ctx.Error(std::string("expected ") + what + ": item " + std::to_string(i) + " is " + ReadContext::Describe(j[i]));
             return false;
         }
-        out[i] = j[i].get<float>();
+        const double v = j[i].get<double>();
+        if (std::isfinite(v) && std::abs(v) > std::numeric_limits<float>::max()) {
+            ctx.Error(std::string("expected ") + what + ": item " + std::to_string(i) + " (" + j[i].dump() +
+                      ") is too large");
+            return false;
+        }
+        out[i] = static_cast<float>(v);
     }
     return true;
 }

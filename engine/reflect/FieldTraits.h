@@ -43,6 +43,12 @@ template <class> inline constexpr bool AlwaysFalse = false;
 bool ReadBool(const nlohmann::json& j, bool& out, ReadContext& ctx);
 bool ReadInt(const nlohmann::json& j, int64_t& out, int64_t min, int64_t max, ReadContext& ctx);
 bool ReadNumber(const nlohmann::json& j, double& out, ReadContext& ctx);
+// The same, refusing a magnitude above `limit` (a float field given 1e39
+// would read as infinity, and every sum with it as NaN).
+bool ReadNumber(const nlohmann::json& j, double& out, double limit, ReadContext& ctx);
+// Longest list a field takes: far above any level's needs, far below what
+// would stall a load (a renderer with 100,000 materials).
+inline constexpr size_t MaxListItems = 1024;
 bool ReadString(const nlohmann::json& j, std::string& out, ReadContext& ctx);
 bool ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const char* what, ReadContext& ctx);
 bool ReadColor(const nlohmann::json& j, Color& out, ReadContext& ctx);
@@ -153,7 +159,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const nlohmann::json& j, T& out, ReadContext& ctx) {
         double v = 0;
-        if (!detail::ReadNumber(j, v, ctx)) return false;
+        if (!detail::ReadNumber(j, v, static_cast<double>(std::numeric_limits<T>::max()), ctx)) return false;
         out = static_cast<T>(v);
         return true;
     }
@@ -289,6 +295,11 @@ template <class T, class A> struct FieldTraits<std::vector<T, A>> {
     static bool Read(const nlohmann::json& j, std::vector<T, A>& out, ReadContext& ctx) {
         if (!j.is_array()) {
             ctx.Error("expected a list, got " + ReadContext::Describe(j));
+            return false;
+        }
+        if (j.size() > detail::MaxListItems) {
+            ctx.Error("a list of " + std::to_string(j.size()) + " items; level data lists at most " +
+                      std::to_string(detail::MaxListItems));
             return false;
         }
         std::vector<T, A> items(j.size());

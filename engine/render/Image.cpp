@@ -44,10 +44,46 @@ Image Image::LoadPng(const std::string& path) {
     return image;
 }
 
+namespace {
+
+// The decoder grows its buffer to each chunk's claimed length before it reads
+// the chunk: a few bytes claiming 2 GB would be given 2 GB. Every chunk must
+// fit in the file.
+const char* FindChunkFault(const uint8_t* bytes, size_t size) {
+    static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(bytes, Signature, 8) != 0) return nullptr; // not PNG: the decoder says so
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+                                uint32_t(bytes[at + 3]);
+        if (length > size - at - 12) return "a chunk runs past the end of the file (truncated or corrupt)";
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return nullptr;
+        at += 12 + size_t(length);
+    }
+    // Before the end chunk, the file ends inside a chunk's header.
+    return at < size ? "the file ends inside a chunk (truncated or corrupt)" : nullptr;
+}
+
+} // namespace
+
 Image Image::DecodePng(const uint8_t* bytes, size_t size, const std::string& what) {
     int w = 0, h = 0, n = 0;
     if (!bytes || size == 0 || size > 0x7fffffff) {
         Log::Error("image \"", what, "\" is empty");
+        return {};
+    }
+    if (size > MaxFileBytes) {
+        Log::Error("image \"", what, "\" is ", size, " bytes; at most ", MaxFileBytes, " are loaded");
+        return {};
+    }
+    if (const char* fault = FindChunkFault(bytes, size)) {
+        Log::Error("image \"", what, "\" could not be decoded: ", fault);
+        return {};
+    }
+    // A header may claim any size; the pixels are allocated before they are
+    // read, so a few bytes could ask for gigabytes.
+    if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n) && (w > MaxSide || h > MaxSide)) {
+        Log::Error("image \"", what, "\" is ", w, " x ", h, " pixels; at most ", MaxSide, " a side is loaded");
         return {};
     }
     stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);

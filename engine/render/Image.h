@@ -11,6 +11,12 @@ namespace wf {
 
 class Image {
 public:
+    // Longest side of a PNG that is loaded, in pixels.
+    static constexpr int MaxSide = 8192;
+    // Largest PNG file that is loaded: bounds what its compressed data can
+    // unpack to.
+    static constexpr size_t MaxFileBytes = 16u << 20;
+
     Image() = default;
     Image(int width, int height, Color fill = Color::Clear());
 

@@ -1,6 +1,8 @@
 #include "game/core/GameTrace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "engine/core/Engine.h"
@@ -82,9 +84,14 @@ void GameTrace::Write(std::string_view kind, const std::string& fields) {
     }
     std::lock_guard lock(gMutex);
     if (!gFile) return;
-    std::fprintf(gFile, "{\"frame\":%llu,\"time\":%.4f,\"kind\":%s,%s}\n", frame, time, Quote(kind).c_str(),
-                 fields.c_str());
-    std::fflush(gFile);
+    const int written = std::fprintf(gFile, "{\"frame\":%llu,\"time\":%.4f,\"kind\":%s,%s}\n", frame, time,
+                                     Quote(kind).c_str(), fields.c_str());
+    if (written < 0 || std::fflush(gFile) != 0) {
+        // A full disk: say so once and stop, rather than lose lines quietly.
+        Log::Error("trace: writing failed (", std::strerror(errno), "); the trace stops here");
+        std::fclose(gFile);
+        gFile = nullptr;
+    }
 }
 
 void GameTrace::Sound(std::string_view name) {

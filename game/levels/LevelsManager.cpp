@@ -1,5 +1,7 @@
 #include "game/levels/LevelsManager.h"
 
+#include <limits>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -16,6 +18,7 @@
 #include "game/core/PrefsData.h"
 #include "game/input/BaseController.h"
 #include "game/input/InputManager.h"
+#include "game/levels/LevelCheck.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/PuppetCounter.h"
 
@@ -138,12 +141,16 @@ void LevelsManager::RespawnALevel() {
         if (!path.empty()) {
             auto level = Instantiate(path);
             if (level) {
+                // The validator's list: what it names, a player meets here.
+                std::vector<std::string> faults;
+                LevelCheck::Check(*level.Value(), path + ".json", faults);
+                for (const std::string& fault : faults) Log::Error(fault);
                 LevelComponent* component = level.Value()->GetComponent<LevelComponent>();
                 if (component) {
                     curLevel = Ref<LevelComponent>(component);
                     break;
                 }
-                Log::Error(path, ": the level's root has no LevelComponent; skipped");
+                Log::Error(path, ": skipped");
                 Engine::Current().DestroyNow(*level.Value());
             } else {
                 Log::Error("level \"", path, "\" could not be loaded: ", level.ErrorText(), "; trying the next one");

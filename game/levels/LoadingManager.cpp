@@ -1,7 +1,5 @@
 #include "game/levels/LoadingManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -53,36 +51,13 @@ void LoadingManager::LoadTheLevel() {
         Log::Warning("No Level Data Found---Check Please");
         return;
     }
-    LevelData parsed;
-    if (ReadCatalogue(text.Value(), name, parsed)) levelsData->data = std::move(parsed);
-}
-
-bool LoadingManager::ReadCatalogue(const std::string& text, const std::string& file, LevelData& out) const {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(file, ": not a level catalogue: ", e.what(), "; keeping the stored list");
-        return false;
+    auto catalogue = LevelData::Read(text.Value(), name + ".json");
+    if (!catalogue) {
+        for (const std::string& e : catalogue.Errors()) Log::Error(e);
+        Log::Error(name, ".json: not a level catalogue; keeping the stored list");
+        return;
     }
-    if (!json.is_object() || !json.contains("levelSequenceData") || !json["levelSequenceData"].is_array()) {
-        Log::Error(file, ": field \"levelSequenceData\" must be an array of level names; keeping the stored list");
-        return false;
-    }
-    const auto& names = json["levelSequenceData"];
-    if (names.empty()) {
-        // An empty catalogue would leave nothing to play.
-        Log::Error(file, ": field \"levelSequenceData\" lists no levels; keeping the stored list");
-        return false;
-    }
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (!names[i].is_string()) {
-            Log::Error(file, ": field \"levelSequenceData\"[", i, "] is not a string; keeping the stored list");
-            return false;
-        }
-        out.levelSequenceData.push_back(names[i].get<std::string>());
-    }
-    return true;
+    levelsData->data = std::move(catalogue.Value());
 }
 
 void LoadingManager::ActivateScene() {

@@ -39,9 +39,6 @@ public:
     const std::shared_ptr<AsyncOperation>& GetSceneLoadingOperation() const { return _sceneLoadingOperation; }
 
 private:
-    // Parses the catalogue; false (logged, list untouched) when it is not one.
-    bool ReadCatalogue(const std::string& text, const std::string& file, LevelData& out) const;
-
     std::shared_ptr<AsyncOperation> _sceneLoadingOperation;
     Task<void> _run;
 };

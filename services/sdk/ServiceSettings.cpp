@@ -7,6 +7,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/JsonText.h"
 
 namespace wf {
 namespace {
@@ -173,7 +174,8 @@ void ReadAll(Reader& r, ServiceSettings& s) {
     r.Text("consent.testDeviceHashedId", s.consent.testDeviceHashedId, "the consent test-device id is missing");
 
     r.KnownFields("startup", {"timeoutSeconds"});
-    r.Number("startup.timeoutSeconds", s.startupTimeoutSeconds, 0, 600);
+    // 0 would leave a silent service holding the loading screen for ever.
+    r.Number("startup.timeoutSeconds", s.startupTimeoutSeconds, 0.5, 600);
 
     DesktopSimulation& d = s.desktop;
     r.KnownFields("desktop", {"seed", "sdkInitDelaySeconds", "headlessAutoCloseSeconds", "eventsFile", "deviceScale",
@@ -239,8 +241,11 @@ void ServiceSettings::SetCurrent(ServiceSettings settings) { CurrentSlot() = std
 
 ServiceSettingsResult ServiceSettings::Parse(const std::string& text, const std::string& fileName) {
     ServiceSettingsResult result;
-    json root = json::parse(text, nullptr, false, true);
-    if (root.is_discarded() || !root.is_object()) {
+    json root;
+    std::string error;
+    if (!JsonText::Parse(text, root, error, true)) {
+        result.problems.push_back(fileName + ": " + error + "; using the built-in defaults");
+    } else if (!root.is_object()) {
         result.problems.push_back(fileName + ": not a JSON object; using the built-in defaults");
     } else {
         result.fileRead = true;

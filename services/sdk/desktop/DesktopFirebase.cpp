@@ -5,6 +5,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/JsonText.h"
 #include "services/sdk/ServiceSdks.h"
 #include "services/sdk/desktop/DesktopNetwork.h"
 #include "services/sdk/desktop/DesktopScheduler.h"
@@ -52,9 +53,19 @@ bool DesktopFirebase::ReadRemoteFile(std::map<std::string, std::string>& values)
         Log::Warning("Desktop remote config: ", path->string(), " cannot be read; the fetch fails");
         return false;
     }
-    const nlohmann::json document = nlohmann::json::parse(text.Value(), nullptr, false, true);
-    if (document.is_discarded() || !document.is_object()) {
-        Log::Error("Desktop remote config: ", path->string(), " is not a JSON object; the fetch fails");
+    return ParseRemoteValues(text.Value(), path->string(), values);
+}
+
+bool DesktopFirebase::ParseRemoteValues(std::string_view text, const std::string& fileName,
+                                        std::map<std::string, std::string>& values) {
+    nlohmann::json document;
+    std::string error;
+    if (!JsonText::Parse(text, document, error, true)) {
+        Log::Error("Desktop remote config: ", fileName, ": ", error, "; the fetch fails");
+        return false;
+    }
+    if (!document.is_object()) {
+        Log::Error("Desktop remote config: ", fileName, " is not a JSON object; the fetch fails");
         return false;
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
@@ -62,7 +73,7 @@ bool DesktopFirebase::ReadRemoteFile(std::map<std::string, std::string>& values)
         if (v.is_string()) values[it.key()] = v.get<std::string>();
         else if (v.is_boolean()) values[it.key()] = v.get<bool>() ? "true" : "false";
         else if (v.is_number()) values[it.key()] = v.dump();
-        else Log::Warning("Desktop remote config: ", path->string(), ": ", it.key(), ": not a number, true/false or text; ignored");
+        else Log::Warning("Desktop remote config: ", fileName, ": ", it.key(), ": not a number, true/false or text; ignored");
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "services/sdk/IFirebase.h"
 #include "services/sdk/ServiceSettings.h"
@@ -34,6 +35,10 @@ public:
     ConfigInfo GetInfo() override { return _info; }
     Task<bool> ActivateAsync() override;
     ConfigValue GetValue(const std::string& key) override;
+
+    // The remote file's text as values; false (logged, naming `fileName`) when it is not an object.
+    static bool ParseRemoteValues(std::string_view text, const std::string& fileName,
+                                  std::map<std::string, std::string>& values);
 
 private:
     // Reads the configured file into `values`; false (logged) when it cannot.

@@ -44,7 +44,8 @@ TEST_F(ProjectSettingsTest, ABrokenFileIsReportedAndTheRestKept) {
         {"{\"layers\": " + layers + "}", "layers[7] \"Puppet\" names a layer twice; left unnamed"},
         {"{\"tags\": [\"Player\", 3]}", "tags[1] is not a name"},
         {"{\"layer\": []}", "unknown key \"layer\""},
-        {"[1, 2", "not a JSON object"},
+        {"[1, 2", "not valid JSON: parse error at line 1"},
+        {"[1, 2]", "not a JSON object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,33 +2,15 @@
 // file, object and field, exit status 1; a good folder passes.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "tests/common/ProgramRun.h"
 #include "tests/engine/assets/AssetTestUtil.h"
 
 #ifdef WEBFLING_FIXTURE_VALIDATOR
 
 namespace wf::test {
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-ToolRun RunTool(const std::string& command) {
-    ToolRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 std::string Quote(const std::filesystem::path& p) {
     std::string quoted(1, '\'');
@@ -38,7 +20,7 @@ std::string Quote(const std::filesystem::path& p) {
 }
 
 TEST(ValidatorTest, ABrokenFolderGivesEveryErrorAndFails) {
-    const ToolRun run = RunTool(std::string(WEBFLING_FIXTURE_VALIDATOR) + " --assets " + Quote(FixtureRoot("broken")));
+    const ProgramRun run = RunProgram(std::string(WEBFLING_FIXTURE_VALIDATOR) + " --assets " + Quote(FixtureRoot("broken")));
     EXPECT_EQ(run.status, 1) << run.output;
     const char* expected[] = {
         "error: UnknownComponent.json: Room/Door: unknown component type \"Hingee\"",
@@ -62,14 +44,14 @@ TEST(ValidatorTest, ABrokenFolderGivesEveryErrorAndFails) {
 }
 
 TEST(ValidatorTest, AGoodFolderPasses) {
-    const ToolRun run = RunTool(std::string(WEBFLING_FIXTURE_VALIDATOR) + " --assets " + Quote(FixtureRoot("good")));
+    const ProgramRun run = RunProgram(std::string(WEBFLING_FIXTURE_VALIDATOR) + " --assets " + Quote(FixtureRoot("good")));
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("7 files (3 prefabs, 1 scenes, 2 data assets, 1 other), 0 errors"), std::string::npos)
         << run.output;
 }
 
 TEST(ValidatorTest, TheBuiltInAssetsPass) {
-    const ToolRun run = RunTool(WEBFLING_VALIDATOR);
+    const ProgramRun run = RunProgram(WEBFLING_VALIDATOR);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(", 0 errors, 0 warnings"), std::string::npos) << run.output;
 }
@@ -78,15 +60,68 @@ TEST(ValidatorTest, ALevelWhoseCameraIsNotTheMainCameraIsNamed) {
     const TempDir folder;
     folder.Write("NewLevels/Untagged.json", R"({
       "name": "Untagged",
-      "components": [{"type": "LevelComponent", "fields": {"levelCameraTransforms": "Rig/Camera"}}],
+      "components": [{"type": "LevelComponent", "fields": {"levelCameraTransforms": "Rig/Camera"}},
+                     {"type": "PuppetCounter"}],
       "children": [{"name": "Rig", "children": [{"name": "Camera", "components": [{"type": "Camera"}]}]}]
     })");
-    const ToolRun run = RunTool(std::string(WEBFLING_VALIDATOR) + " --assets " + Quote(folder.Path()));
+    const ProgramRun run = RunProgram(std::string(WEBFLING_VALIDATOR) + " --assets " + Quote(folder.Path()));
     EXPECT_EQ(run.status, 0) << "a warning, not an error: the level plays\n" << run.output;
     EXPECT_NE(run.output.find("warning: NewLevels/Untagged.json: Untagged/Rig/Camera: the level camera is not tagged "
                               "\"MainCamera\""),
               std::string::npos)
         << run.output;
+}
+
+// A level the game would refuse or could never win fails the validator, by
+// the same checks the game makes; so does a catalogue out of step with the
+// levels.
+TEST(ValidatorTest, WhatTheGameRefusesFailsTheValidator) {
+    const TempDir folder;
+    const std::string camera = R"({"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]})";
+    auto level = [&](const std::string& name, const std::string& levelFields, const std::string& extra) {
+        return R"({"name": ")" + name + R"(", "components": [{"type": "LevelComponent", "fields": {)" + levelFields +
+               R"(}})" + extra + R"(], "children": [)" + camera + "]}";
+    };
+    const std::string counter = R"(, {"type": "PuppetCounter"})";
+    folder.Write("NewLevels/Array.json", "[]");
+    folder.Write("NewLevels/Empty.json", "{}");
+    folder.Write("NewLevels/Foo.json", R"({"foo": 1})");
+    folder.Write("NewLevels/NoCounter.json", level("NoCounter", R"("levelCameraTransforms": "Camera")", ""));
+    folder.Write("NewLevels/NoCamera.json", R"({"name": "NoCamera", "components": [{"type": "LevelComponent",
+        "fields": {"levelCameraTransforms": "Box"}}, {"type": "PuppetCounter"}], "children": [{"name": "Box"}]})");
+    folder.Write("NewLevels/Blind.json", R"({"name": "Blind", "components": [{"type": "LevelComponent",
+        "fields": {"levelCameraTransforms": "Camera"}}, {"type": "PuppetCounter"}],
+        "children": [{"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"fieldOfView": 0}}]}]})");
+    folder.Write("NewLevels/Twice.json", level("Twice", R"("levelCameraTransforms": "Camera", "keepOriginalFov": true, "keepOriginalFov": false)", counter));
+    folder.Write("NewLevels/Huge.json", level("Huge", R"("levelCameraTransforms": "Camera")",
+                                              R"(, {"type": "PuppetCounter", "fields": {"puppetsInThisLevel": 1e999}})"));
+    folder.Write("NewLevels/Infinite.json", R"({"name": "Infinite", "components": [{"type": "LevelComponent",
+        "fields": {"levelCameraTransforms": "Camera"}}, {"type": "PuppetCounter"}],
+        "children": [{"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 1e39, 0]}, "components": [{"type": "Camera"}]}]})");
+    folder.Write("NewLevels/Good.json", level("Good", R"("levelCameraTransforms": "Camera")", counter));
+    folder.Write("NewLevels/Unlisted.json", level("Unlisted", R"("levelCameraTransforms": "Camera")", counter));
+    folder.Write("NewLevels/ToolSandbox.json", level("ToolSandbox", R"("levelCameraTransforms": "Camera")", counter));
+    folder.Write("LevelSequenceData0.json", R"({"levelSequenceData": ["Good", "Blind", "NoCounter", "NoCamera", "Array",
+        "Empty", "Foo", "Twice", "Huge", "Infinite", "Missing"]})");
+    const ProgramRun run = RunProgram(std::string(WEBFLING_VALIDATOR) + " --assets " + Quote(folder.Path()));
+    EXPECT_EQ(run.status, 1) << run.output;
+    const char* expected[] = {
+        "error: NewLevels/Array.json: a prefab file is one object",
+        "error: NewLevels/Empty.json: GameObject: the level's root has no LevelComponent",
+        "error: NewLevels/Empty.json: GameObject: the level has no PuppetCounter",
+        "error: NewLevels/Foo.json: GameObject: unknown key \"foo\"",
+        "error: NewLevels/NoCounter.json: NoCounter: the level has no PuppetCounter, so no death counts and it cannot be won",
+        "error: NewLevels/NoCamera.json: NoCamera: component LevelComponent: field \"levelCameraTransforms\": \"Box\" carries no Camera",
+        "error: NewLevels/Blind.json: Camera: component Camera: field \"fieldOfView\": 0.000000 degrees",
+        "error: NewLevels/Twice.json: the key \"keepOriginalFov\" is given twice in one object at components[0].fields",
+        "error: NewLevels/Huge.json: number overflow parsing '1e999' at components[1].fields.puppetsInThisLevel",
+        "error: NewLevels/Infinite.json: Infinite/Camera: field \"transform.position\": expected [x, y, z]: item 1 (1e+39) is too large",
+        "error: LevelSequenceData0.json: field \"levelSequenceData[10]\": no level \"Missing\"",
+        "error: NewLevels/Unlisted.json: the catalogue LevelSequenceData0.json does not list this level",
+    };
+    for (const char* line : expected) EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    for (const char* clean : {"NewLevels/Good.json", "ToolSandbox"})
+        EXPECT_EQ(run.output.find(clean), std::string::npos) << clean << " has nothing wrong\n" << run.output;
 }
 
 } // namespace

@@ -122,6 +122,31 @@ TEST_F(LevelsFixture, TheCatalogueWrapsWhileTheNumberKeepsCounting) {
     EXPECT_EQ(label->text, "Level 31");
 }
 
+TEST_F(LevelsFixture, TheLevelNumberStopsAtTheTopOfItsRangeInsteadOfWrapping) {
+    PrefsData::GetLevelCount.Set(2147483647);
+    StartScene();
+    GameEvents::GameStateChanged.Send(GameState::LevelComplete);
+    engine->Tick(1.0f / 60);
+    EXPECT_EQ(PrefsData::GetLevelCount.Get(), 2147483647);
+    EXPECT_EQ(label->text, "Level 2147483647");
+    manager->GoForNextLevel();
+    engine->Tick(1.0f / 60);
+    EXPECT_EQ(PrefsData::GetLevelCount.Get(), 2147483647) << "a skip counts the same way";
+}
+
+// What the validator names in a level, the game names when it meets it.
+TEST_F(LevelsFixture, ALevelTheValidatorRefusesIsNamedWhenPlayed) {
+    std::ofstream(root / "NewLevels" / "Unwinnable.json") << R"({"name": "Unwinnable",
+      "components": [{"type": "LevelComponent", "fields": {"levelCameraTransforms": "Camera"}}],
+      "children": [{"name": "Camera", "components": [{"type": "Camera", "fields": {"fieldOfView": 0}}]}]})";
+    catalogue->data.levelSequenceData = {"Unwinnable"};
+    LogCapture logs;
+    StartScene();
+    EXPECT_EQ(logs.Count(LogLevel::Error, "NewLevels/Unwinnable.json: Unwinnable: the level has no PuppetCounter"), 1)
+        << logs.All();
+    EXPECT_EQ(logs.Count(LogLevel::Error, "Camera: component Camera: field \"fieldOfView\""), 1) << logs.All();
+}
+
 TEST_F(LevelsFixture, BadEntriesAreSkippedToTheNextLoadableLevel) {
     LogCapture logs;
     catalogue->data.levelSequenceData = {"../../etc/passwd", "Broken", "Missing", "Roof"};

@@ -92,10 +92,14 @@ TEST_F(LoadingFixture, AStoredListIsKeptWhenNotFetchingOrWhenTheFileIsBad) {
     } cases[] = {
         {false, R"({"levelSequenceData": ["X"]})", nullptr},
         {true, nullptr, "No Level Data Found---Check Please"},
-        {true, R"({"levelSequenceData": ["X",)", "LevelSequenceData0: not a level catalogue"},
-        {true, R"({"levels": ["X"]})", "field \"levelSequenceData\" must be an array"},
-        {true, R"({"levelSequenceData": ["X", 3]})", "\"levelSequenceData\"[1] is not a string"},
-        {true, R"({"levelSequenceData": []})", "LevelSequenceData0: field \"levelSequenceData\" lists no levels"},
+        {true, R"({"levelSequenceData": ["X",)", "LevelSequenceData0.json: not a level catalogue"},
+        {true, R"({"levels": ["X"]})", "field \"levelSequenceData\" must be a list"},
+        {true, R"({"levelSequenceData": ["X", 3]})", "\"levelSequenceData[1]\": is not a level name"},
+        {true, R"({"levelSequenceData": []})", "LevelSequenceData0.json: field \"levelSequenceData\" lists no levels"},
+        // Once hung the loading screen with nothing logged.
+        {true, R"({"levelSequenceData": ["X", 1e999]})", "LevelSequenceData0.json: number overflow parsing '1e999' at levelSequenceData[1]"},
+        {true, R"({"levelSequenceData": ["X", "../../Secrets"]})", "\"levelSequenceData[1]\": \"../../Secrets\" is not a level name"},
+        {true, R"({"levelSequenceData": ["X"], "levelSequenceData": ["Y"]})", "\"levelSequenceData\" is given twice"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove(root / "LevelSequenceData0.json");

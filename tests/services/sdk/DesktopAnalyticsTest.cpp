@@ -103,11 +103,15 @@ TEST_F(DesktopAnalyticsTest, AFetchThatCannotReadItsFileKeepsTheDefaults) {
     };
     const Case cases[] = {
         {"../outside.json", false, "desktop.remoteConfig.file: the path may not step out of its folder"},
-        {"broken.json", false, "is not a JSON object"},
+        {"broken.json", false, "broken.json: not valid JSON: parse error at line 1"},
+        {"huge.json", false, "huge.json: number overflow parsing '1e999' at InterstitialTimer"},
+        {"list.json", false, "list.json is not a JSON object"},
         {"absent.json", false, "cannot be read"},
         {"remote-config.json", true, nullptr},
     };
     WriteText(data / "broken.json", "{ nope");
+    WriteText(data / "huge.json", R"({"InterstitialTimer": 1e999})");
+    WriteText(data / "list.json", "[5]");
     WriteText(data / "remote-config.json", R"({"InterstitialTimer": 5})");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -52,8 +52,11 @@ TEST(ServiceSettings, BadFieldsAreNamedWithTheFileAndKeepTheirDefaults) {
         {R"({"desktop": {"remoteConfig": {"fetchFails": "yes"}}})",
          "test.json: desktop.remoteConfig.fetchFails: expected true or false; keeping the default"},
         {R"({"admob": {"interstitalId": "x"}})", "test.json: admob.interstitalId: unknown field; ignored"},
-        {R"({"startup": {"timeoutSeconds": -3}})", "test.json: startup.timeoutSeconds: out of range 0..600"},
-        {"not json at all", "test.json: not a JSON object; using the built-in defaults"},
+        {R"({"startup": {"timeoutSeconds": -3}})", "test.json: startup.timeoutSeconds: out of range 0.5..600"},
+        // 0 once turned the start-up watchdog off.
+        {R"({"startup": {"timeoutSeconds": 0}})", "test.json: startup.timeoutSeconds: out of range 0.5..600"},
+        {R"({"startup": {"timeoutSeconds": 1e999}})", "test.json: number overflow parsing '1e999' at startup.timeoutSeconds"},
+        {"not json at all", "test.json: not valid JSON: parse error at line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

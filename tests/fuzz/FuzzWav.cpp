@@ -1,0 +1,15 @@
+// A WAV clip, as the sound loader decodes it.
+#include <cstdint>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/WavReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    wf::DecodedSound sound;
+    std::string error;
+    if (!wf::WavReader::Decode(data, size, sound, error) && error.empty()) __builtin_trap();
+    error.clear();
+    wf::AudioClip::Decode(data, size, "Fuzz", error);
+    return 0;
+}
