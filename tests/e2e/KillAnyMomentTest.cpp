@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -96,15 +97,19 @@ TEST(KillAnyMoment, ProgressAndSettingsSurvive200Kills) {
 
     // The schedule scales with this machine's speed: kills fall from the
     // start-up to a few times what the first level takes (later levels take
-    // longer), so that runs die before, during and after a level change.
+    // longer), so that runs die before, during and after a level change. The
+    // window follows how busy the machine is as the test goes: it widens
+    // after a run that stored nothing and narrows after one that did, so
+    // about half the runs die past a level change however slow they are.
     const auto firstWin = TimeToFirstWin(prefs);
     ASSERT_GT(firstWin.count(), 0) << "the game never won its first level";
     const char* seedText = std::getenv("WEBFLING_KILL_SEED");
     const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 19u;
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(firstWin * 4);
-    std::uniform_int_distribution<long> delay(0, longest.count());
+    const double firstMicros = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(firstWin).count());
+    double window = 4 * firstMicros;
+    std::uniform_real_distribution<double> share(0.0, 1.0);
 
     int previousCount = StoredInt(file, "levelCount", 1);
     int advanced = 0;
@@ -112,7 +117,7 @@ TEST(KillAnyMoment, ProgressAndSettingsSurvive200Kills) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " of seed " + std::to_string(seed));
         const pid_t game = StartGame(prefs);
         ASSERT_GT(game, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(share(random) * window)));
         ::kill(game, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(game, &status, 0), game);
@@ -129,6 +134,7 @@ TEST(KillAnyMoment, ProgressAndSettingsSurvive200Kills) {
         for (const char* key : SettingKeys) ASSERT_EQ(ints.value(key, 0), 1) << key << " was lost";
         ASSERT_FALSE(fs::exists(prefs / "prefs.json.corrupt"));
         if (count > previousCount) ++advanced;
+        window = std::min(count > previousCount ? window * 0.97 : window * 1.05, 40 * firstMicros);
         previousCount = count;
     }
     std::printf("kill test: seed %u, %d kills, level number reached %d, %d runs stored progress\n", seed, Kills,
