@@ -273,10 +273,11 @@ private:
         web->lineCurve = Ref<LineSmooth>(&line);
         web->webTextureAnimator = Ref<TextureAnimate>(&streaming);
         // The main level's web (assets/Scenes/MainLevel.json).
-        web->springAmount = 3000;
-        web->dampingAmount = 80;
+        web->springAmount = 40000;
+        web->dampingAmount = 1500;
         web->dragAmount = 2;
         web->maxDistance = 0;
+        web->maxPull = 4000;
     }
 
     // The finger down on the held puppet's head, then held there while it goes limp.
