@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -158,6 +159,9 @@ public:
             PuppetOptions options;
             options.position = Feet(i, _count);
             options.facing = PuppetFacing;
+            // Held for thousands of frames, the swinging puppet would in
+            // time smash its neighbour: the frame measured is of the drag.
+            options.damagingValueForOtherPuppets = std::numeric_limits<float>::infinity();
             puppets.push_back(PuppetBuilder::Build(GameObject::Create("Puppet" + std::to_string(i)), options));
         }
         for (int i = 0; i < WarmUpFrames; ++i) engine.Tick(Dt);

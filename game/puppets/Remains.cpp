@@ -73,8 +73,16 @@ Routine Remains::Settle() {
         co_await NextFrame{};
         age += Time::DeltaTime();
     }
-    // Out of the simulation, then down through the ground. A part welded
-    // under another (the chest on the spine) goes down with it.
+    // The severed limbs go, out of the simulation and down through the
+    // ground; the torso stays, the corpse the last puppet of a level with no
+    // damagers is smashed into.
+    std::vector<Ref<Rigidbody>> torso;
+    for (int index : {0, handler ? handler->spineBoneIndex : -1, handler ? handler->chestBoneIndex : -1})
+        if (index >= 0 && static_cast<size_t>(index) < parts.size()) torso.push_back(parts[static_cast<size_t>(index)]);
+    const auto inTorso = [&](const Ref<Rigidbody>& part) {
+        return std::any_of(torso.begin(), torso.end(), [&](const Ref<Rigidbody>& t) { return t.Get() == part.Get(); });
+    };
+    std::erase_if(parts, inTorso);
     std::vector<Ref<Transform>> sinking;
     for (const Ref<Rigidbody>& part : parts) {
         if (!part) continue;

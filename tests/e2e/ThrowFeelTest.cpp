@@ -272,7 +272,7 @@ TEST_F(ThrowFeelTest, ASlammedSurvivorThudsAndStaysDown) {
 
 // Smashed dead: the struck puppet falls at once and its parts settle within
 // 2 s; sooner or later (here, in a second game, sooner than the win moves on)
-// they sink away.
+// its limbs sink away and its torso stays.
 TEST_F(ThrowFeelTest, TheDeadFallSettleAndSinkAway) {
     for (const bool fade : {false, true}) {
         SCOPED_TRACE(fade ? "sinking" : "settling");
@@ -292,7 +292,12 @@ TEST_F(ThrowFeelTest, TheDeadFallSettleAndSinkAway) {
         for (const Muscle& m : b->activeRagdoll->GetMuscles()) parts.push_back(m.body);
         if (fade) {
             ASSERT_TRUE(s.RunUntil([&] { return remains->IsFaded(); }, 1.5)) << "the remains never went";
-            for (const Ref<Rigidbody>& p : parts) EXPECT_TRUE(p && !p->GetGameObject().IsActiveInHierarchy());
+            for (const Ref<Rigidbody>& p : parts) {
+                ASSERT_TRUE(p);
+                const std::string& name = p->GetGameObject().GetName();
+                const bool torso = name == "pelvis" || name == "spine" || name == "chest";
+                EXPECT_EQ(p->GetGameObject().IsActiveInHierarchy(), torso) << name;
+            }
             continue;
         }
         s.RunUntil([] { return false; }, 0.6);
