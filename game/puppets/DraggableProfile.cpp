@@ -169,7 +169,10 @@ void DraggableProfile::OnCollisionEnter(const Collision& collision) {
         if (PuppetHandler* handler = puppetHandler.Get()) handler->OnPropCollisionEnter();
     }
     // A hard hit that killed nobody still reads: the puppet thuds and falls.
-    if (PuppetHandler* handler = puppetHandler.Get(); handler && !handler->IsKilled())
+    // Its own limbs flailing into each other are no hit.
+    const DraggableProfile* touched = FindOnTouched<DraggableProfile>(other.Get());
+    const bool ownLimb = touched && touched->puppetHandler.Get() == puppetHandler.Get();
+    if (PuppetHandler* handler = puppetHandler.Get(); handler && !handler->IsKilled() && !ownLimb)
         if (HitThud* thud = handler->GetGameObject().GetComponent<HitThud>()) {
             const auto& contacts = collision.GetContacts();
             thud->OnPartHit(contacts.empty() ? GetTransform().GetPosition() : contacts.front().point, _contactSpeed);

@@ -243,7 +243,7 @@ TEST_F(ThrowFeelTest, AHardSmashAlwaysKillsAndAGentlePushNever) {
 }
 
 // Lifted and slammed into the ground: no kill, but a thud, a puff of dust,
-// and the puppet lies still for 1.5 s before its pins come back.
+// and the puppet lies limp for 1.5 s, to be grabbed again.
 TEST_F(ThrowFeelTest, ASlammedSurvivorThudsAndStaysDown) {
     Vec2 finger;
     Rigidbody* held = StartHoldingTheChest(finger);
@@ -265,9 +265,12 @@ TEST_F(ThrowFeelTest, ASlammedSurvivorThudsAndStaysDown) {
         return j["name"].template get<std::string>().rfind("Thud_", 0) == 0;
     }));
     EXPECT_TRUE(GameObject::Find("DustPuff")) << "no dust";
-    ASSERT_TRUE(s.RunUntil([&] { return a->activeRagdoll->GetPinWeight() > 0.0f; }, 5)) << "it never got up";
-    EXPECT_GE(s.Now() - released, 1.5);
-    std::printf("[ feel     ] slammed down: up again after %.2f s\n", s.Now() - released);
+    // Down for 1.5 s from the release, however it lies, and there to be
+    // taken again in that time.
+    const bool rose = s.RunUntil([&] { return a->activeRagdoll->GetPinWeight() > 0.0f; }, 1.5 - (s.Now() - released));
+    EXPECT_FALSE(rose) << "up again after " << s.Now() - released << " s";
+    ASSERT_TRUE(Grab("chest", finger)) << "it could not be taken again";
+    EXPECT_FALSE(a->IsKilled());
 }
 
 // Smashed dead: the struck puppet falls at once and its parts settle within
