@@ -269,7 +269,13 @@ TEST_F(ThrowFeelTest, ASlammedSurvivorThudsAndStaysDown) {
     // taken again in that time.
     const bool rose = s.RunUntil([&] { return a->activeRagdoll->GetPinWeight() > 0.0f; }, 1.5 - (s.Now() - released));
     EXPECT_FALSE(rose) << "up again after " << s.Now() - released << " s";
-    ASSERT_TRUE(Grab("chest", finger)) << "it could not be taken again";
+    ASSERT_TRUE(Autoplay::FindGrabPoint(*cam, *a, finger));
+    s.Press(finger);
+    s.Frame();
+    const Rigidbody* again = web->GetHeldRigidbody();
+    const auto& muscles = a->activeRagdoll->GetMuscles();
+    EXPECT_TRUE(again && std::any_of(muscles.begin(), muscles.end(), [&](const Muscle& m) { return m.body.Get() == again; }))
+        << "it could not be taken again";
     EXPECT_FALSE(a->IsKilled());
 }
 
