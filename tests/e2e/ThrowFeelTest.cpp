@@ -34,14 +34,16 @@ namespace {
 
 class ThrowFeelTest : public ::testing::Test {
 protected:
-    TempDir prefs{"feel"};
     std::unique_ptr<PlaySession> session;
+    std::unique_ptr<TempDir> prefs;
 
-    // A fresh game at the first level with its puppets standing; every case
-    // starts from the same state.
+    // A fresh game, a first run with its own preferences, at the first level
+    // with its puppets standing: every case starts from the same state.
     void Start() {
         session.reset();
-        session = std::make_unique<PlaySession>(prefs.path);
+        prefs.reset();
+        prefs = std::make_unique<TempDir>("feel");
+        session = std::make_unique<PlaySession>(prefs->path);
         PlaySession& s = *session;
         ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10)) << "MainLevel never showed a level";
         s.Frame(60); // the puppets find their feet
@@ -227,8 +229,8 @@ TEST_F(ThrowFeelTest, AHardSmashAlwaysKillsAndAGentlePushNever) {
             // A standing puppet's pins hold it firm against a push: the sign
             // of the touch is how close the held chest got to B's.
             float closest = 1e9f;
-            // Through B and a little past it, as a push or a swing would.
-            Sweep(finger, target + Vec3(0.3f, 0, 0), c.fingerSpeed, z, [&] {
+            // Into B's chest, as a push or a swing would.
+            Sweep(finger, target + Vec3(0.1f, 0, 0), c.fingerSpeed, z, [&] {
                 if (!b->IsKilled())
                     closest = std::min(closest, glm::distance(held->GetWorldCenterOfMass(), Part("chest", b)->GetWorldCenterOfMass()));
             });
