@@ -45,7 +45,9 @@ protected:
         prefs = std::make_unique<TempDir>("feel");
         session = std::make_unique<PlaySession>(prefs->path);
         PlaySession& s = *session;
-        ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10)) << "MainLevel never showed a level";
+        // The start-up's services finish on threads of their own: on a busy
+        // machine they may take many more fixed frames than on a quiet one.
+        ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 120)) << "MainLevel never showed a level";
         s.Frame(60); // the puppets find their feet
         a = s.Puppet("Puppet A");
         b = s.Puppet("Puppet B");
