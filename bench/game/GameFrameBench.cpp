@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -158,6 +159,9 @@ public:
             PuppetOptions options;
             options.position = Feet(i, _count);
             options.facing = PuppetFacing;
+            // Held for thousands of frames, the swinging puppet would in
+            // time smash its neighbour: the frame measured is of the drag.
+            options.damagingValueForOtherPuppets = std::numeric_limits<float>::infinity();
             puppets.push_back(PuppetBuilder::Build(GameObject::Create("Puppet" + std::to_string(i)), options));
         }
         for (int i = 0; i < WarmUpFrames; ++i) engine.Tick(Dt);
@@ -273,10 +277,11 @@ private:
         web->lineCurve = Ref<LineSmooth>(&line);
         web->webTextureAnimator = Ref<TextureAnimate>(&streaming);
         // The main level's web (assets/Scenes/MainLevel.json).
-        web->springAmount = 3000;
-        web->dampingAmount = 80;
+        web->springAmount = 40000;
+        web->dampingAmount = 1500;
         web->dragAmount = 2;
         web->maxDistance = 0;
+        web->maxPull = 4000;
     }
 
     // The finger down on the held puppet's head, then held there while it goes limp.

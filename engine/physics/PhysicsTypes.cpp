@@ -79,6 +79,7 @@ WF_COMPONENT(SpringJoint) {
     t.Field("minDistance", &SpringJoint::minDistance);
     t.Field("maxDistance", &SpringJoint::maxDistance);
     t.Field("tolerance", &SpringJoint::tolerance);
+    t.Field("maxForce", &SpringJoint::maxForce);
 }
 WF_COMPONENT(ConfigurableJoint) {
     t.Base<Joint>();

@@ -100,6 +100,8 @@ public:
     // meet with the velocity that takes; dynamic bodies teleport at the next step.
     void MovePosition(const Vec3& position);
     void MoveRotation(const Quat& rotation);
+    // Where MovePosition has sent the body for the next step, else where it is.
+    Vec3 GetMoveTarget() const { return _hasMoveTarget ? _movePosition : GetPosition(); }
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace wf {
@@ -23,6 +25,10 @@ float Sane(float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; }
 
 } // namespace
 
+SpringJoint::SpringJoint() = default;
+
+SpringJoint::~SpringJoint() { Teardown(); }
+
 void SpringJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
     _lastForce = 0.0f;
     const float k = Sane(spring), c = Sane(damper), tol = Sane(tolerance);
@@ -33,6 +39,7 @@ void SpringJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
         _badFieldsLogged = true;
     }
     if (hi < lo) hi = lo;
+    const bool noSlack = hi <= 0.0f;
     lo -= tol;
     hi += tol;
 
@@ -55,6 +62,29 @@ void SpringJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
     btScalar stretch = 0;
     if (distance > hi) stretch = distance - hi;
     else if (distance < lo) stretch = distance - lo;
+    if (!noSlack) RemovePin();
+    if (noSlack && (Dynamic(a) || Dynamic(b))) {
+        // The pin acts in every direction, so its mass is the smallest the
+        // body shows at the anchor; a body on its own is just itself.
+        btScalar response = 0;
+        auto addResponse = [&](const btRigidBody* body, const btVector3& at) {
+            if (!Dynamic(body)) return;
+            const btVector3 r = at - body->getCenterOfMassPosition();
+            // Largest response over the three axes: |r|^2 / smallest moment.
+            const btVector3 inertia = body->getInvInertiaDiagLocal();
+            const btScalar rotational = r.length2() * std::max({inertia.x(), inertia.y(), inertia.z()});
+            response += body->getInvMass() + rotational;
+        };
+        addResponse(a, pa);
+        addResponse(b, pb);
+        if (response > 0) {
+            btScalar m = 1 / response;
+            if (Dynamic(b) && !Dynamic(a)) m += JointedMass(*other) - other->mass;
+            else if (Dynamic(a) && !Dynamic(b)) m += JointedMass(own) - own.mass;
+            StepAsPin(*a, b, k, c, m, dt);
+            return;
+        }
+    }
     if (stretch == 0 || !(distance > 1e-6f)) return;
     const btVector3 n = d / distance;
 
@@ -71,7 +101,12 @@ void SpringJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
     addResponse(a, ra);
     addResponse(b, rb);
     if (!(response > 0)) return;
-    const btScalar m = 1 / response;
+    btScalar m = 1 / response;
+    // What hangs on a jointed body moves with it within the step (the world's
+    // solver carries the pull along the joints), so it counts as the body's
+    // inertia; alone, a body is just itself.
+    if (Dynamic(b) && !Dynamic(a)) m += JointedMass(*other) - other->mass;
+    else if (Dynamic(a) && !Dynamic(b)) m += JointedMass(own) - own.mass;
 
     // Separating speed at the end of the step without the spring: this
     // step's gravity and forces included, so the solve below is implicit
@@ -108,7 +143,71 @@ void SpringJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
     _lastForce = impulse / dt;
 }
 
+void SpringJoint::StepAsPin(btRigidBody& a, btRigidBody* b, float k, float c, float m, float dt) {
+    PhysicsWorld* world = GetWorld();
+    if (!world) return;
+    btRigidBody& bodyB = b ? *b : btTypedConstraint::getFixedBody();
+    const btVector3 pa = ToBt(GetWorldAnchor());
+    const btVector3 pb = ToBt(GetWorldConnectedAnchor());
+    const btVector3 pivotA = a.getCenterOfMassTransform().invXform(pa);
+    const btVector3 pivotB = bodyB.getCenterOfMassTransform().invXform(pb);
+    if (!_pin || &_pin->getRigidBodyA() != &a || &_pin->getRigidBodyB() != &bodyB) {
+        RemovePin();
+        _pin = std::make_unique<btPoint2PointConstraint>(a, bodyB, pivotA, pivotB);
+        if (!_pinFeedback) _pinFeedback = std::make_unique<btJointFeedback>();
+        _pin->setJointFeedback(_pinFeedback.get());
+        // Collisions between the pair follow enableCollision (see PreStep).
+        world->_world->addConstraint(_pin.get(), false);
+        _pinWorld = world->_world.get();
+    }
+    // Anchors as they are now: game code moves the web's anchor every frame.
+    _pin->setPivotA(pivotA);
+    _pin->setPivotB(pivotB);
+    // Backward Euler for mass m, v' = (m v - dt k x) / (m + dt c + dt^2 k),
+    // written as the constraint's targets: the error shrinks by erp each step
+    // and the relative speed keeps (1 - damping) of itself. Both lie in
+    // [0, 1) for any k, c and m, and the solver reaches them by pushing on
+    // whatever is jointed to the body too (Catto, "Soft Constraints", GDC 2011).
+    const btScalar denominator = m + dt * c + dt * dt * k;
+    _pin->setParam(BT_CONSTRAINT_ERP, dt * dt * k / denominator);
+    _pin->m_setting.m_damping = (dt * c + dt * dt * k) / denominator;
+    // Bullet reads 0 as no clamp.
+    _pin->m_setting.m_impulseClamp = std::isfinite(maxForce) && maxForce > 0.0f ? maxForce * dt : 0.0f;
+    if (Dynamic(&a)) a.activate(true);
+    if (Dynamic(b)) b->activate(true);
+}
+
+void SpringJoint::RemovePin() {
+    if (!_pin) return;
+    if (_pinWorld) _pinWorld->removeConstraint(_pin.get());
+    _pin.reset();
+    _pinWorld = nullptr;
+}
+
+float SpringJoint::JointedMass(const Rigidbody& body) const {
+    const PhysicsWorld* world = GetWorld();
+    float mass = body.mass;
+    if (!world) return mass;
+    // A ragdoll is a dozen bodies; a breadth-first walk over the world's
+    // joints each step costs next to nothing.
+    std::vector<const Rigidbody*> seen{&body};
+    for (size_t next = 0; next < seen.size(); ++next) {
+        const Rigidbody* at = seen[next];
+        for (const Joint* j : world->_joints) {
+            if (j == this || j->IsBroken() || !j->IsEnabled() || dynamic_cast<const SpringJoint*>(j)) continue;
+            const Rigidbody* own = j->GetBody();
+            const Rigidbody* other = j->connectedBody.Get();
+            const Rigidbody* far = own == at ? other : other == at ? own : nullptr;
+            if (!far || far->isKinematic || std::find(seen.begin(), seen.end(), far) != seen.end()) continue;
+            seen.push_back(far);
+            mass += far->mass;
+        }
+    }
+    return mass;
+}
+
 void SpringJoint::Teardown() {
+    RemovePin();
     if (_ignoringA && _ignoringB) {
         _ignoringA->setIgnoreCollisionCheck(_ignoringB, false);
         _ignoringB->setIgnoreCollisionCheck(_ignoringA, false);
@@ -117,10 +216,16 @@ void SpringJoint::Teardown() {
 }
 
 void SpringJoint::ReleaseBody(const btRigidBody* body) {
+    if (_pin && body && (&_pin->getRigidBodyA() == body || &_pin->getRigidBodyB() == body)) RemovePin();
     if (body && (body == _ignoringA || body == _ignoringB)) Teardown();
 }
 
 void SpringJoint::PostStep(float) {
+    if (_pin && _pinFeedback) {
+        // The pull on whichever side moves (the web's anchor is kinematic).
+        const bool aMoves = Dynamic(&_pin->getRigidBodyA());
+        _lastForce = (aMoves ? _pinFeedback->m_appliedForceBodyA : _pinFeedback->m_appliedForceBodyB).length();
+    }
     if (std::abs(_lastForce) > breakForce) {
         Log::Info("physics: spring joint on '", GetGameObject().GetName(), "' broke at ", std::abs(_lastForce), " N");
         MarkBroken();

@@ -9,17 +9,31 @@
 // the spring-damper along the anchor line implicitly (backward Euler) for the
 // pair's effective mass at the anchors, which bounds the effective stiffness by
 // m/dt^2 and the damping by m/dt whatever the designer set (logged once when
-// that bound bites).
+// that bound bites). A body held by other joints (a ragdoll's forearm) brings
+// the mass of everything jointed to it into that mass: the spring pulls the
+// whole ragdoll, and the light forearm alone must not cap its stiffness.
+// A spring with no slack (both distances 0: the web) is solved inside the
+// world's solver, together with those joints, as a point constraint whose
+// error reduction and damping reproduce that same backward-Euler step: it
+// cannot overshoot however light the body and however heavy what hangs on it.
 #include <cstdint>
+#include <limits>
+#include <memory>
 
 #include "engine/physics/Joint.h"
 
 class btRigidBody;
+class btPoint2PointConstraint;
+class btDiscreteDynamicsWorld;
+struct btJointFeedback;
 
 namespace wf {
 
 class SpringJoint : public Joint {
 public:
+    SpringJoint();
+    ~SpringJoint() override;
+
     // Newtons per metre of stretch beyond the range.
     float spring = 10.0f;
     // Newton-seconds per metre, on the anchors' separating speed beyond the range.
@@ -29,6 +43,9 @@ public:
     float maxDistance = 0.0f;
     // Metres the distance may stray outside the range before the spring acts.
     float tolerance = 0.025f;
+    // Newtons: the most a spring with no slack pulls with along each axis (a
+    // body held against a wall is not squeezed through it).
+    float maxForce = std::numeric_limits<float>::infinity();
 
     // Newtons the spring pulled with in the last step (positive pulls together).
     float GetCurrentForce() const { return _lastForce; }
@@ -42,6 +59,18 @@ protected:
     void ReleaseBody(const btRigidBody* body) override;
 
 private:
+    // Kilograms jointed to `body` (its own mass included) through intact
+    // joints other than springs.
+    float JointedMass(const Rigidbody& body) const;
+    // The no-slack spring as a point constraint for this step, for the
+    // effective mass m (kilograms) the spring moves.
+    void StepAsPin(btRigidBody& a, btRigidBody* b, float k, float c, float m, float dt);
+    void RemovePin();
+
+    std::unique_ptr<btPoint2PointConstraint> _pin;
+    std::unique_ptr<btJointFeedback> _pinFeedback;
+    btDiscreteDynamicsWorld* _pinWorld = nullptr;
+
     // The pair told to skip collisions with each other (enableCollision off).
     btRigidBody* _ignoringA = nullptr;
     btRigidBody* _ignoringB = nullptr;

@@ -1,10 +1,13 @@
 #include "game/input/WebThrowController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -54,6 +57,7 @@ void WebThrowController::HoldInput() {
         Tweens::Kill(*arm);
         arm->SetLocalPosition(_startPosOfArm);
     }
+    if (_armRoutine.IsValid()) StopRoutine(_armRoutine);
     IsMouseDown = true;
     ShowLine(true);
     if (LineSmooth* line = lineCurve.Get()) line->ResetTheWhip();
@@ -77,12 +81,44 @@ void WebThrowController::ReleaseInput() {
     // The body keeps the velocity the spring gave it: that is the throw.
     if (SpringJoint* joint = _mSpringJoint.Get()) joint->connectedBody.Reset();
     if (wf::AudioManager* audio = GetAudio()) audio->PlaySoundOneShot(Constant::WebRelease);
+    if (_armRoutine.IsValid()) StopRoutine(_armRoutine);
+    _armRoutine = StartRoutine(ReturnTheArm(), "ReturnTheArm");
+}
+
+void WebThrowController::ClampTheArm() {
+    Transform* pivot = lookingPivot.Get();
+    if (!pivot) return;
+    // The aim in the rest pose's own frame: yaw about its up, then pitch.
+    const Quat rest = math::Euler(rotationVector);
+    const Vec3 d = glm::inverse(rest) * pivot->GetLocalRotation() * Vec3(0, 0, 1);
+    const float yaw = std::atan2(d.x, d.z) * math::Rad2Deg;
+    const float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * math::Rad2Deg;
+    const float y = std::clamp(yaw, std::min(armYawRange.x, armYawRange.y), std::max(armYawRange.x, armYawRange.y));
+    const float p = std::clamp(pitch, std::min(armPitchRange.x, armPitchRange.y), std::max(armPitchRange.x, armPitchRange.y));
+    if (y == yaw && p == pitch) return; // within range: the aim stands as it is
+    pivot->SetLocalRotation(rest * glm::angleAxis(y * math::Deg2Rad, Vec3(0, 1, 0)) *
+                            glm::angleAxis(-p * math::Deg2Rad, Vec3(1, 0, 0)));
+}
+
+Routine WebThrowController::ReturnTheArm() {
+    const Ref<Transform> pivot = lookingPivot;
+    if (!pivot) co_return;
+    const Quat from = pivot->GetLocalRotation();
+    const Quat rest = math::Euler(rotationVector);
+    const float duration = std::max(armReturnTime, 1e-3f);
+    for (float t = 0.0f; t < duration && pivot; t += Time::DeltaTime()) {
+        const float u = t / duration;
+        pivot->SetLocalRotation(glm::slerp(from, rest, 1.0f - (1.0f - u) * (1.0f - u))); // eased out
+        co_await NextFrame{};
+    }
+    if (pivot) pivot->SetLocalRotation(rest);
 }
 
 void WebThrowController::HandleTheAimTarget() {
     if (!IsMouseDown || !mainCam) return;
     if (_isHolding) RaycastToHeldItem();
     else RaycastForAiming();
+    ClampTheArm();
     // The held body may have gone, and the hold with it: a cast now could
     // grab something that no release would ever let go of.
     if (!IsMouseDown) return;
@@ -154,6 +190,7 @@ void WebThrowController::AddSpring(Transform& hit, const Vec3& /*hitPoint*/) {
     joint.spring = springAmount;
     joint.damper = dampingAmount;
     joint.maxDistance = maxDistance;
+    joint.maxForce = maxPull;
     joint.connectedBody = Ref<Rigidbody>(hit.GetGameObject().GetComponent<Rigidbody>());
     // One routine moves the anchor: an earlier one left running by a reset
     // with the finger still down must not fight this one.
@@ -169,6 +206,7 @@ Routine WebThrowController::DragObject(Transform* hitTransform) {
     const Vec3 grabbedAt = target->GetPosition();
     const float zPos = grabbedAt.z; // metres: the grab depth
     const float yPos = grabbedAt.y; // metres: the grab height
+    bool first = true;
     while (Input::GetMouseButton(0) && target) {
         SpringJoint* joint = _mSpringJoint.Get();
         const Camera* cam = mainCam.Get();
@@ -181,7 +219,9 @@ Routine WebThrowController::DragObject(Transform* hitTransform) {
             const float d = glm::length(target->GetPosition() - eye);
             const float start = glm::dot(ray.origin - eye, ray.direction);
             Vec3 p = ray.GetPoint(d - start);
-            const Vec3 anchorNow = joint->GetTransform().GetPosition();
+            Rigidbody* anchorBody = joint->GetBody();
+            const Vec3 anchorNow =
+                anchorBody && !first ? anchorBody->GetMoveTarget() : joint->GetTransform().GetPosition();
             switch (_curDragAxis) {
             case Enums::DragAxis::Horizontal: p.y = anchorNow.y; break;
             case Enums::DragAxis::Vertical: p.x = anchorNow.x; break;
@@ -189,7 +229,12 @@ Routine WebThrowController::DragObject(Transform* hitTransform) {
             case Enums::DragAxis::All:
             default: p.z = zPos; break;
             }
-            joint->GetTransform().SetPosition(p);
+            // Moved, not placed, after the grab: the anchor then carries the
+            // finger's speed, which the joint's damper follows instead of
+            // braking the body against a point that jumps each frame.
+            if (anchorBody && !first) anchorBody->MovePosition(p);
+            else joint->GetTransform().SetPosition(p);
+            first = false;
         }
         co_await NextFrame{};
     }
@@ -246,5 +291,9 @@ WF_COMPONENT(wf::WebThrowController) {
     t.Field("springAmount", &wf::WebThrowController::springAmount);
     t.Field("dragAmount", &wf::WebThrowController::dragAmount);
     t.Field("maxDistance", &wf::WebThrowController::maxDistance);
+    t.Field("maxPull", &wf::WebThrowController::maxPull);
+    t.Field("armYawRange", &wf::WebThrowController::armYawRange);
+    t.Field("armPitchRange", &wf::WebThrowController::armPitchRange);
+    t.Field("armReturnTime", &wf::WebThrowController::armReturnTime);
     t.Method("ResetTheController", &wf::WebThrowController::ResetTheController);
 }

@@ -14,6 +14,7 @@
 // Invariants: a body is held only while IsMouseDown; the joint is connected
 // exactly while a body is held; the anchor and its joint are made at the
 // first grab and reused; a hold that hit a tap action grabs nothing more.
+#include <limits>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -48,6 +49,15 @@ public:
     float springAmount = 100.0f; // newtons per metre: the spring joint's strength
     float dragAmount = 10.0f;    // per second: linear drag of a body while it is dragged
     float maxDistance = 0.0f;    // metres of slack before the spring pulls
+    float maxPull = std::numeric_limits<float>::infinity(); // newtons: the most the web pulls with
+    // How far the aiming pivot (and the arm on it) turns from its rest pose
+    // towards the aim, degrees (right and up positive). An arm that comes in
+    // from a corner of the view wants a narrow range: turned further it would
+    // cover the middle of the view or swing out of it; the web line reaches
+    // the aim anyway. The defaults leave the pivot free.
+    Vec2 armYawRange{-180.0f, 180.0f};
+    Vec2 armPitchRange{-90.0f, 90.0f};
+    float armReturnTime = 0.3f;  // seconds the arm takes back to its rest pose after a release
 
     void OnEnable() override;
     void OnDisable() override;
@@ -78,6 +88,11 @@ public:
     Enums::DragAxis GetCurrentDragAxis() const { return _curDragAxis; }
     bool IsActionPerformed() const { return _actionPerformed; }
 
+    // Keeps the aiming pivot within the arm's ranges around its rest pose.
+    void ClampTheArm();
+    // After a hold: eases the aiming pivot back to its rest pose.
+    Routine ReturnTheArm();
+
 private:
     // What ResetTheController and ChangeGameState share.
     void DropEverything(bool hideAttachedRope);
@@ -95,6 +110,7 @@ private:
     // been destroyed from never having held one.
     bool _isHolding = false;
     RoutineHandle _dragRoutine;
+    RoutineHandle _armRoutine;
     bool _lineWarned = false;
 };
 

@@ -12,6 +12,7 @@
 #include "game/core/ColliderLookup.h"
 #include "game/core/IDamage.h"
 #include "game/puppets/GrabbingVisual.h"
+#include "game/puppets/HitThud.h"
 #include "game/puppets/PuppetHandler.h"
 
 namespace wf {
@@ -167,6 +168,15 @@ void DraggableProfile::OnCollisionEnter(const Collision& collision) {
         draggable->OnPuppetCollisionEnter();
         if (PuppetHandler* handler = puppetHandler.Get()) handler->OnPropCollisionEnter();
     }
+    // A hard hit that killed nobody still reads: the puppet thuds and falls.
+    // Its own limbs flailing into each other are no hit.
+    const DraggableProfile* touched = FindOnTouched<DraggableProfile>(other.Get());
+    const bool ownLimb = touched && touched->puppetHandler.Get() == puppetHandler.Get();
+    if (PuppetHandler* handler = puppetHandler.Get(); handler && !handler->IsKilled() && !ownLimb)
+        if (HitThud* thud = handler->GetGameObject().GetComponent<HitThud>()) {
+            const auto& contacts = collision.GetContacts();
+            thud->OnPartHit(contacts.empty() ? GetTransform().GetPosition() : contacts.front().point, _contactSpeed);
+        }
 
     _inContact = wasInContact;
     _contactSpeed = previousSpeed;

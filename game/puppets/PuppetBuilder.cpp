@@ -1,9 +1,11 @@
 #include "game/puppets/PuppetBuilder.h"
 
 #include <array>
+#include <memory>
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
@@ -15,7 +17,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/puppets/CharacterExpression.h"
 #include "game/puppets/DraggableProfile.h"
+#include "game/puppets/HitThud.h"
 #include "game/puppets/PuppetHandler.h"
+#include "game/puppets/Remains.h"
 #include "game/setpieces/PuppetTeleport.h"
 
 namespace wf {
@@ -131,6 +135,13 @@ BuiltPuppet PuppetBuilder::Build(GameObject& root, const PuppetOptions& options)
     const Transform* spineBone = muscles[static_cast<size_t>(spine)].GetBone();
     handler.chestWeldPosition = spineBone->InverseTransformPoint(muscles[static_cast<size_t>(chest)].GetBone()->GetPosition());
     out.handler = &handler;
+
+    root.AddComponent<Remains>().puppetHandler.Reset(&handler);
+    HitThud& thud = root.AddComponent<HitThud>();
+    thud.puppetHandler.Reset(&handler);
+    // Quietly without it (a test's own asset folder).
+    if (auto puff = Resources::LoadPrefab(HitThud::DefaultDustPuff, false))
+        thud.dustPuff = AssetRef<Prefab>(HitThud::DefaultDustPuff, std::const_pointer_cast<Prefab>(puff.Value()));
 
     // A portal carries a puppet by its hips, the root of every other part.
     PuppetTeleport& carry = muscles[0].body->GetGameObject().AddComponent<PuppetTeleport>();

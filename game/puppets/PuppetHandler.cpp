@@ -6,8 +6,10 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
 #include "engine/reflect/Reflect.h"
@@ -143,6 +145,8 @@ void PuppetHandler::SetWeightToZero() {
     Initialise();
     CancelInvoke(PlaceTheParentAtHipPosName);
     StopRoutine(SetWeightToNormalName);
+    StopRoutine(GetUpLaterName);
+    _recovering = false;
     if (ActiveRagdoll* ragdoll = activeRagdoll.Get()) {
         // Blend time first: the switch to dead must be immediate.
         ragdoll->SetStateBlendTime(0.0f);
@@ -159,8 +163,20 @@ void PuppetHandler::SetWeightToZero() {
 void PuppetHandler::SetWeightBackToNormal() {
     Initialise();
     if (_isKilled) return;
+    if (Time::GetTime() < _downUntil) {
+        // Knocked down before it was let go: it gets up when the time is up.
+        StopRoutine(GetUpLaterName);
+        StartRoutine(GetUpLater(), GetUpLaterName);
+        return;
+    }
+    _recovering = true;
     const float blend = std::max(0.0f, std::isfinite(blendTimeForSwitchingState) ? blendTimeForSwitchingState : 0.0f);
     if (changeParent) {
+        // Under the hips now as well: until the parent moves, the animated
+        // skeleton stands where the puppet was grabbed, and the returning pins
+        // would yank the body home across the level, through whoever is in
+        // the way. The move half a blend later follows where it has got to.
+        PlaceTheParentAtHipPos();
         // One parent move per recovery: a second release replaces the first's.
         CancelInvoke(PlaceTheParentAtHipPosName);
         Invoke(PlaceTheParentAtHipPosName, blend * 0.5f);
@@ -181,7 +197,10 @@ void PuppetHandler::SetWeightBackToNormal() {
 }
 
 Routine PuppetHandler::SetWeightToNormal_CO() {
-    if (dontSetTheWeightBack) co_return;
+    if (dontSetTheWeightBack) {
+        _recovering = false;
+        co_return;
+    }
     SetPin(0.0f);
     const float start = 0.0f;
     float elapsed = 0.0f;
@@ -190,9 +209,32 @@ Routine PuppetHandler::SetWeightToNormal_CO() {
         elapsed += Time::DeltaTime();
         co_await NextFrame{};
     }
+    _recovering = false;
     GameEvents::StartDragEvent.Send(this, false);
     SetPin(_pinWeight);
     if (weightResettingAction.HasCalls()) weightResettingAction.Invoke();
+}
+
+void PuppetHandler::KnockDown() {
+    if (_isKilled || !(knockDownTime > 0.0f)) return;
+    _downUntil = std::max(_downUntil, Time::GetTime() + knockDownTime);
+    if (!_recovering) return;
+    // A recovery under way is put off: limp again now, up when the time is up.
+    _recovering = false;
+    StopRoutine(SetWeightToNormalName);
+    CancelInvoke(PlaceTheParentAtHipPosName);
+    if (ActiveRagdoll* ragdoll = activeRagdoll.Get()) {
+        ragdoll->SetStateBlendTime(0.0f);
+        ragdoll->SetPinWeight(0.0f);
+        ragdoll->SetState(RagdollState::Dead);
+    }
+    StopRoutine(GetUpLaterName);
+    StartRoutine(GetUpLater(), GetUpLaterName);
+}
+
+Routine PuppetHandler::GetUpLater() {
+    while (Time::GetTime() < _downUntil) co_await NextFrame{};
+    SetWeightBackToNormal();
 }
 
 void PuppetHandler::PlaceTheParentAtHipPos() {
@@ -209,10 +251,22 @@ void PuppetHandler::PlaceTheParentAtHipPos() {
     }
     const Transform* hip = ragdoll->GetMuscles().empty() ? nullptr : ragdoll->GetMuscles()[0].GetBone();
     if (!Require(hip != nullptr, "activeRagdoll (its hip muscle)", FieldMuscles)) return;
-    const float hipX = hip->GetPosition().x;
+    const Vec3 hipAt = hip->GetPosition();
     root.SetParent(parent->GetParent(), true);
-    Vec3 p = parent->GetPosition();
-    p.x = hipX;
+    const Vec3 was = parent->GetPosition();
+    Vec3 p = was;
+    p.x = hipAt.x;
+    // A puppet that fell off a ledge or was thrown onto one stands up where
+    // it lies: the parent carries the target skeleton, so it also takes the
+    // height of the ground under the hips, at the height it kept above its
+    // own ground. No ground under either: the height stays.
+    const uint32_t ground = Layers::GetMask({"Default", "Ground", "Prop"});
+    const auto below = [&](const Vec3& from) { return Physics::Raycast(from, Vec3(0, -1, 0), GroundProbeLength, ground); };
+    if (const auto hipGround = below(hipAt)) {
+        const auto ownGround = below(was + Vec3(0, GroundProbeLift, 0));
+        const float above = ownGround ? std::clamp(p.y - ownGround->point.y, 0.0f, GroundProbeLift) : 0.0f;
+        p.y = hipGround->point.y + above;
+    }
     parent->SetPosition(p);
     root.SetParent(parent, true);
 }
@@ -224,6 +278,8 @@ bool PuppetHandler::BeginBreak() {
     // A puppet broken while it recovers never gets its pins back: its ramp
     // would end the hold for a dead body and slide its parent under remains.
     StopRoutine(SetWeightToNormalName);
+    StopRoutine(GetUpLaterName);
+    _recovering = false;
     CancelInvoke(PlaceTheParentAtHipPosName);
     DeactivateAnimator();
     if (Require(static_cast<bool>(deadMat), "deadMat", FieldDeadMat)) {
@@ -370,6 +426,7 @@ WF_COMPONENT(wf::PuppetHandler) {
     t.Field("OnCollisionWithPropEnter", &wf::PuppetHandler::OnCollisionWithPropEnter);
     t.Field("OnCollisionWithPropExit", &wf::PuppetHandler::OnCollisionWithPropExit);
     t.Field("dontSetTheWeightBack", &wf::PuppetHandler::dontSetTheWeightBack);
+    t.Field("knockDownTime", &wf::PuppetHandler::knockDownTime);
     t.Field("chestWeldPosition", &wf::PuppetHandler::chestWeldPosition);
     t.Method("SetWeightToZero", &wf::PuppetHandler::SetWeightToZero);
     t.Method("SetWeightBackToNormal", &wf::PuppetHandler::SetWeightBackToNormal);

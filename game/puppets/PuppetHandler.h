@@ -36,18 +36,24 @@ public:
     static constexpr const char* PlaceTheParentAtHipPosName = "PlaceTheParentAtHipPos";
     static constexpr const char* AdjustTheChestBoneName = "AdjustTheChestBone";
     static constexpr const char* SetWeightToNormalName = "SetWeightToNormal_CO";
+    static constexpr const char* GetUpLaterName = "GetUpLater";
     // Seconds after a break before the chest is welded onto the spine.
     static constexpr float ChestWeldDelay = 0.1f;
     // Metres: the blast of a break on the hips reaches this far.
     static constexpr float BreakBlastRadius = 5.0f;
     // Metres the blast centre is lowered, so the hips are thrown upwards.
     static constexpr float BreakBlastUpwardsModifier = 1.0f;
+    // Metres: how far below the hips the ground is looked for when the parent
+    // follows them, and how far above the parent its own ground may be found.
+    static constexpr float GroundProbeLength = 50.0f;
+    static constexpr float GroundProbeLift = 0.3f;
     // What heavy bodies put in place of the designer's throwing multiplier.
     static constexpr float HeavyThrowingForceMultiplier = 100.0f;
 
     // Designer-set.
-    // The object the ragdoll root hangs under; slid along x under the hips
-    // after each release when changeParent is set.
+    // The object the ragdoll root hangs under; moved under the hips (along x,
+    // and to the height of the ground below them) after each release when
+    // changeParent is set.
     Ref<Transform> parentObject;
     bool changeParent = false;
     // Drives the target skeleton; off while held and once broken.
@@ -81,6 +87,9 @@ public:
     DesignerEvent OnCollisionWithPropExit;
     // Recovery brings the alive state back but never the pin weight.
     bool dontSetTheWeightBack = false;
+    // Seconds a puppet knocked down by a hard hit stays limp before its
+    // recovery ramp begins: long enough to be grabbed again on the ground.
+    float knockDownTime = 1.5f;
     // Metres, in the spine bone's space: where the chest sits once welded
     // onto the spine after a break. A puppet that should keep its shape in
     // death sets its chest's rest offset from the spine here.
@@ -104,6 +113,10 @@ public:
     void ApplyExplosiveForceOnAllMuscles(Transform* targetTransform);
     void AdjustTheChestBone();
     void PlaceTheParentAtHipPos();
+    // A hard hit that did not kill: for the next knockDownTime seconds of
+    // game time the puppet stays limp; a recovery under way goes back to
+    // limp, and a release in that time recovers only when it is over.
+    void KnockDown();
 
     // direction is not normalised: its length scales the throw.
     void ThrowInASpecificDirection(const Vec3& direction);
@@ -132,6 +145,8 @@ private:
     bool BeginBreak();
     void FinishBreak();
     void Throw(const Vec3& impulse);
+    // Waits out a knock-down, then recovers.
+    Routine GetUpLater();
     void SetPin(float weight);
     // Logs a missing required reference once per field.
     bool Require(bool present, const char* field, unsigned bit);
@@ -139,6 +154,8 @@ private:
 
     float _pinWeight = 0; // 0..1
     bool _isKilled = false;
+    double _downUntil = -1.0; // game seconds: a knocked-down puppet gets up then
+    bool _recovering = false; // the recovery ramp (or its start) is under way
     Ref<IAction> _killingAction;
     bool _initialised = false;
     bool _registered = false;

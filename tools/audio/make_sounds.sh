@@ -71,6 +71,23 @@ brk Break_0 0.30 4200 140 whitenoise
 brk Break_1 0.45 2200 90  brownnoise
 brk Break_2 0.25 5000 170 pinknoise
 
+# ---- hits ------------------------------------------------------------------------
+# "Thud": a hit that does not kill. A dull knock: a short sine falling in
+# pitch under a burst of twice low-passed noise, over before it can ring. The
+# numbered variants change pitch, length and grain.
+thud() { # thud NAME SECONDS F_START F_END LOWPASS NOISE
+    "${SOX[@]}" "${SYNTH[@]}" "$work/$1-t.wav" synth "$2" sine "$3":"$4" \
+        fade q 0.002 "$2" "$(awk "BEGIN { print $2 * 0.9 }")"
+    "${SOX[@]}" "${SYNTH[@]}" "$work/$1-n.wav" synth "$2" "$6" lowpass "$5" lowpass "$5" \
+        fade q 0.001 "$2" "$(awk "BEGIN { print $2 * 0.97 }")"
+    "${SOX[@]}" -m -v 0.9 "$work/$1-t.wav" -v 0.7 "$work/$1-n.wav" "$work/$1.wav" gain -n -2
+    encode "$1" "$work/$1.wav"
+}
+thud Thud   0.18 140 55 700 brownnoise
+thud Thud_0 0.16 165 60 850 brownnoise
+thud Thud_1 0.22 120 45 600 pinknoise
+thud Thud_2 0.14 185 70 950 brownnoise
+
 # ---- puppets ---------------------------------------------------------------------
 # "Puppet": cartoon yelps. A buzzy source swept up then down in pitch (sox's
 # exponential sweep, f1:f2), with vibrato, shaped by two formant-like band

@@ -110,8 +110,9 @@ TEST(PhysicsSpringJointTest, NeverGainsEnergyWithADamperWhateverTheSettings) {
         if (c.settles) {
             EXPECT_LT(glm::length(ball.GetVelocity()), 0.01f);
         }
-        const bool tooStiff = c.spring * 0.02f * 0.02f > c.mass || c.damper * 0.02f > c.mass;
-        EXPECT_EQ(log.Count(LogLevel::Info, "stiffer"), tooStiff ? 1 : 0);
+        // A spring with no slack is solved inside the world's solver, where
+        // no stiffness needs bounding: nothing is logged.
+        EXPECT_EQ(log.Count(LogLevel::Info, "stiffer"), 0);
     }
 }
 

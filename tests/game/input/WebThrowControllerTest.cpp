@@ -65,7 +65,9 @@ TEST_P(WebDrag, TheAnchorFollowsTheFingerAlongTheDragAxisAndTheSpringBringsTheBo
     for (int i = 1; i <= 30; ++i) {
         const Vec2 finger = glm::mix(from, to, static_cast<float>(i) / 30);
         MoveTo(finger);
-        const Vec3 anchor = joint->GetTransform().GetPosition();
+        // Where the drag sends the anchor this frame (it gets there in the
+        // next step, carrying the finger's speed).
+        const Vec3 anchor = joint->GetBody()->GetMoveTarget();
         // The point under the finger as far from the camera as the body is now.
         Vec3 under = eye + camera->ScreenPointToRay(finger).direction * glm::length(PositionOf(box) - eye);
         switch (axis) {

@@ -217,7 +217,7 @@ TEST_F(PuppetHandlerTest, AfterAReleaseThePuppetRecoversWhereItLanded) {
     } while (p.handler->IsInvoking(PuppetHandler::PlaceTheParentAtHipPosName));
     EXPECT_NEAR(root.GetPosition().x, hipAtMove, 1e-5f);
     EXPECT_GT(root.GetPosition().x, 1.0f);
-    EXPECT_EQ(root.GetPosition().y, rootBefore.y);
+    EXPECT_NEAR(root.GetPosition().y, rootBefore.y, 1e-4f) << "the same flat ground under the hips";
     EXPECT_EQ(root.GetPosition().z, rootBefore.z);
     EXPECT_EQ(p.ragdoll->GetTransform().GetParent(), &root);
 
@@ -237,12 +237,32 @@ TEST_F(PuppetHandlerTest, AfterAReleaseThePuppetRecoversWhereItLanded) {
     const float rootX = root.GetPosition().x;
     const Vec3 targetPelvisBefore = p.ragdoll->GetMuscles()[0].target->GetPosition();
     p.handler->PlaceTheParentAtHipPos();
-    EXPECT_EQ(root.GetPosition(), Vec3(hip.x, rootBefore.y, rootBefore.z));
+    EXPECT_LT(glm::length(root.GetPosition() - Vec3(hip.x, rootBefore.y, rootBefore.z)), 1e-4f);
     EXPECT_NEAR(p.ragdoll->GetMuscles()[0].target->GetPosition().x - targetPelvisBefore.x, hip.x - rootX, 1e-5f)
         << "the animated skeleton comes along";
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_LT(glm::length(p.ragdoll->GetMuscles()[i].GetBone()->GetPosition() - before[i]), 1e-5f) << i;
     EXPECT_EQ(p.ragdoll->GetTransform().GetParent(), &root);
+}
+
+// Knocked off a ledge 1 m high onto the floor below: the parent comes down
+// with the hips, so the puppet stands up on the floor, not back in the air.
+TEST_F(PuppetHandlerTest, APuppetKnockedOffALedgeStandsUpOnTheFloorBelow) {
+    StaticBox({0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f}, "Floor").SetLayer(Layers::NameToLayer("Ground"));
+    StaticBox({-2.0f, 0.5f, 0.0f}, {4.0f, 1.0f, 4.0f}, "Ledge").SetLayer(Layers::NameToLayer("Ground"));
+    BuiltPuppet p = MakePuppet("A", Vec3(-0.6f, 1.0f, 0.0f));
+    Run(0.5f);
+    const float standing = HeadHeight(p) - 1.0f;
+    Transform& root = p.handler->GetTransform();
+    DraggableProfile& chest = *p.Part("chest");
+    chest.Attach();
+    Launch(p, {2.5f, 1.0f, 0.0f});
+    Run(1.5f);
+    ASSERT_GT(Body(p, "pelvis").GetPosition().x, 0.8f) << "it did not leave the ledge";
+    chest.Release();
+    Run(5.0f);
+    EXPECT_NEAR(root.GetPosition().y, 0.0f, 0.01f) << "the parent stayed on the ledge's height";
+    EXPECT_NEAR(HeadHeight(p), standing, 0.05f) << "it stands on the floor";
 }
 
 TEST_F(PuppetHandlerTest, ABreakKillsOnceWithTheDeadLookAndWeldsTheChest) {
