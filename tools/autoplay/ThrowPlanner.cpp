@@ -22,9 +22,6 @@ constexpr float MissCost = 45;
 // How close to a cannon's or portal's entry the finger lets go: the body
 // flies on into it, free of the web when the level takes it.
 constexpr float EntryMargin = 0.3f;
-// A prop rigged to set the level going when held or let go (a door, a ram)
-// is worth one early fling, ahead of throws that already missed once.
-constexpr float RiggedPropScore = 60;
 // A tap that broke nothing twice is not tried again.
 constexpr int TapTries = 2;
 // Parts a finger goes for first: the trunk drags the whole body along.
@@ -112,7 +109,6 @@ int ThrowPlanner::Misses(const Move& move) const {
 }
 
 void ThrowPlanner::Record(const Move& move, int kills) {
-    _grabbed.insert(move.grabbed);
     if (kills <= 0) ++_misses[Key{move.grabbed, move.target, move.kind}];
 }
 
@@ -251,9 +247,7 @@ std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey
                 // Out of its reach; but grabbing a prop may set the level going
                 // (a door, a magnet), so it is worth a fling when nothing else is.
                 move.kind = Kind::Lob;
-                const bool rigged = draggable->actionOnHold.HasCalls() || draggable->actionOnRelease.HasCalls();
-                const bool untried = !_grabbed.count(prop.object);
-                move.score = (rigged && untried ? RiggedPropScore : 8) - Distance2D(prop.centre, target.centre);
+                move.score = 8 - Distance2D(prop.centre, target.centre);
                 aimAt(move, target.centre + Vec3(0, 1.2f, 0), plane, 0.2f);
             }
             consider(move);

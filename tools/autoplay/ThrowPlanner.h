@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <tuple>
 
 #include "engine/core/Math.h"
@@ -61,10 +60,7 @@ public:
     std::optional<Move> Choose(const LevelSurvey& survey, const Camera& camera, Vec2 screen);
     // What the move led to; a move that killed nobody counts against itself.
     void Record(const Move& move, int kills);
-    void Reset() {
-        _misses.clear();
-        _grabbed.clear();
-    }
+    void Reset() { _misses.clear(); }
 
     // Depth a thrown body keeps: the world z of the part the press lands on.
     static float PlaneOf(const Rigidbody& grabbed);
@@ -79,7 +75,6 @@ private:
     int Misses(const Move& move) const;
 
     std::map<Key, int> _misses;
-    std::set<const GameObject*> _grabbed; // every body a move has taken hold of
 };
 
 } // namespace wf
