@@ -47,10 +47,16 @@ constexpr float RestSpeed = 0.5f;
 // With living puppets left and nothing to press on for this long, the level
 // is stuck as it stands (say the last one stands where no finger reaches):
 // the restart button, as a player would. At most RestartsPerLevel times.
-// Moves that only keep missing are no reason: a restart would throw away
-// the deaths so far.
 constexpr double StuckSeconds = 5.0;
-constexpr int RestartsPerLevel = 2;
+// So is a level where no living puppet shows for longer (one flung out of
+// the camera's view, or hidden where it lies); a portal may carry one out
+// of sight for a while, or a door hide it until it opens.
+constexpr double HiddenSeconds = 12.0;
+// Moves that keep missing are a reason only after this many throws in a row
+// without a death: a restart throws away the deaths so far, but the bodies
+// start afresh from where the level put them.
+constexpr int MissesBeforeRestart = 8;
+constexpr int RestartsPerLevel = 3;
 // A broken crate needs a moment to fall apart before the next look.
 constexpr double TapRecoverSeconds = 0.3;
 
@@ -129,6 +135,7 @@ void Autoplay::BeginLevel(LevelComponent& level) {
     _move.reset();
     _level = Ref<LevelComponent>(&level);
     _stuckTime = 0;
+    _missStreak = 0;
     if (_pressed) Release();
     const bool again = _restarting && level.GetGameObject().GetName() == _restartName;
     _restarting = false;
@@ -176,7 +183,7 @@ bool Autoplay::HandedOver(const ThrowPlanner::Move& move) const {
     return false;
 }
 
-bool Autoplay::PressRestart() {
+bool Autoplay::PressRestart(const char* why) {
     if (_restarts >= RestartsPerLevel) return false;
     for (const auto& o : Engine::Current().GetObjects()) {
         const TopPanel* panel = o->GetComponent<TopPanel>();
@@ -187,7 +194,7 @@ bool Autoplay::PressRestart() {
         if (shown.alpha <= 0 || !shown.interactable) continue;
         const UiRect r = rect->GetScreenRect();
         const Vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-        Log::Info("autoplay: ", _level->GetGameObject().GetName(), " looks stuck; restarting it");
+        Log::Info("autoplay: ", _level->GetGameObject().GetName(), " looks stuck (", why, "); restarting it");
         ++_restarts;
         _restarting = true;
         _restartName = _level->GetGameObject().GetName();
@@ -267,17 +274,27 @@ void Autoplay::Update() {
         break;
     case Phase::Aim: {
         LevelSurvey survey = LevelSurvey::Take(*_level, *camera);
-        if (survey.living.empty()) return; // the last deaths are on their way
+        if (survey.living.empty()) {
+            // The last deaths are on their way; or whoever still stands is out of sight.
+            _stuckTime += dt;
+            if (_stuckTime >= HiddenSeconds) PressRestart("nobody standing in sight");
+            return;
+        }
         // The last move is judged by the deaths since it began.
-        if (_move) _planner.Record(*_move, _livingAtMove - static_cast<int>(survey.living.size()));
+        if (_move) {
+            const int kills = _livingAtMove - static_cast<int>(survey.living.size());
+            _planner.Record(*_move, kills);
+            if (_move->kind != ThrowPlanner::Kind::Tap) _missStreak = kills > 0 ? 0 : _missStreak + 1;
+        }
         _move.reset();
+        if (_missStreak >= MissesBeforeRestart && PressRestart("throws keep missing")) return;
         const auto& render = Engine::Current().GetSystem<RenderSystem>();
         const Vec2 screen(static_cast<float>(render.GetScreenWidth()), static_cast<float>(render.GetScreenHeight()));
         std::optional<ThrowPlanner::Move> move = _planner.Choose(survey, *camera, screen);
         if (!move) {
             // Nothing to press on this frame; look again next frame.
             _stuckTime += dt;
-            if (_stuckTime >= StuckSeconds) PressRestart();
+            if (_stuckTime >= StuckSeconds) PressRestart("nothing to press on");
             return;
         }
         _stuckTime = 0;

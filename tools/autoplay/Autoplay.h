@@ -83,7 +83,7 @@ private:
     bool ThrownHasSettled() const;
     // Taps the top bar's restart button (false when it is not shown, or the
     // level has been restarted often enough).
-    bool PressRestart();
+    bool PressRestart(const char* why);
     // The thrown body has reached the entry of the cannon or portal it was
     // thrown into, or the level has taken it over already.
     bool HandedOver(const ThrowPlanner::Move& move) const;
@@ -99,6 +99,7 @@ private:
     Ref<GameObject> _thrown;                 // the puppet's or prop's object
     double _recoverFor = 0;                  // game seconds to wait after the move
     double _stuckTime = 0;                   // game seconds with nothing to press on
+    int _missStreak = 0;                     // throws in a row that killed nobody
     int _restarts = 0;                       // of the level being played
     bool _restarting = false;                // the next level seen may be this one again
     std::string _restartName;

@@ -105,6 +105,17 @@ bool Has(const std::vector<LevelSurvey::Thing>& things, const GameObject& go) {
 
 } // namespace
 
+// A puppet pressed against the edge of the view, its hips just beyond it,
+// still shows an arm or a shoulder to press on.
+bool LevelSurvey::AnyPartInView(const Camera& camera, const PuppetHandler& puppet) {
+    const ActiveRagdoll* ragdoll = puppet.activeRagdoll.Get();
+    if (!ragdoll) return false;
+    return std::any_of(ragdoll->GetMuscles().begin(), ragdoll->GetMuscles().end(), [&](const Muscle& m) {
+        const Rigidbody* body = m.body.Get();
+        return body && InView(camera, body->GetWorldCenterOfMass());
+    });
+}
+
 bool LevelSurvey::InView(const Camera& camera, const Vec3& world) {
     const Vec3 s = camera.WorldToScreenPoint(world);
     if (s.z <= camera.nearClipPlane) return false;
@@ -118,7 +129,7 @@ LevelSurvey LevelSurvey::Take(LevelComponent& level, const Camera& camera) {
     GameObject& root = level.GetGameObject();
     for (PuppetHandler* puppet : root.GetComponentsInChildren<PuppetHandler>()) {
         Thing thing = MeasurePuppet(*puppet);
-        if (!InView(camera, thing.centre)) continue;
+        if (!InView(camera, thing.centre) && !AnyPartInView(camera, *puppet)) continue;
         (puppet->IsKilled() ? survey.fallen : survey.living).push_back(thing);
     }
     for (IExplodeable* explodeable : root.GetComponentsInChildren<IExplodeable>()) {

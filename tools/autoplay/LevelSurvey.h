@@ -51,6 +51,8 @@ public:
 
     // Whether the camera shows this world point inside its screen.
     static bool InView(const Camera& camera, const Vec3& world);
+    // Whether the camera shows the centre of any of the puppet's parts.
+    static bool AnyPartInView(const Camera& camera, const PuppetHandler& puppet);
 };
 
 } // namespace wf

@@ -91,7 +91,8 @@ bool ThrowPlanner::GrabPoint(const Camera& camera, const PuppetHandler& puppet, 
             Rigidbody* body = m->body.Get();
             if (!body || !HasEnabledCollider(*body)) continue;
             const Vec3 centre = body->GetWorldCenterOfMass();
-            if (camera.WorldToScreenPoint(centre).z <= camera.nearClipPlane) continue;
+            // A finger presses on the glass: a part beyond the screen's edge is out of reach.
+            if (!LevelSurvey::InView(camera, centre)) continue;
             const Vec2 point = ScreenOf(camera, centre);
             auto hit = HitUnder(camera, point, layers);
             if (!hit || !IsPartOf(puppet, hit->rigidbody) || (exact && hit->rigidbody != body)) continue;

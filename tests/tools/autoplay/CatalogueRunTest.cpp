@@ -51,6 +51,10 @@ TEST(CatalogueRun, PlaysEveryLevelFromTheFirstReportsEachAndFailsOnALostOne) {
     EXPECT_NE(run.status, 0) << text;
     const auto lost = text.find("autoplay: Level 1 (DepthsApart): NOT WON in 60.0 s of game time, ");
     const auto won = text.find("autoplay: Level 2 (StaggeredTrio): won in ");
+    // Throw after throw kills nobody there: the level is restarted afresh
+    // before it is given up, its clock going on.
+    const auto restarted = text.find("autoplay: DepthsApart looks stuck (throws keep missing); restarting it");
+    EXPECT_LT(restarted, lost) << text;
     EXPECT_NE(lost, std::string::npos) << text;
     EXPECT_NE(won, std::string::npos) << text;
     EXPECT_LT(lost, won) << text;
