@@ -123,7 +123,9 @@ TEST(KillAnyMoment, ProgressAndSettingsSurvive200Kills) {
         ASSERT_EQ(::waitpid(game, &status, 0), game);
         // A run the kill came too late for has played the catalogue through
         // and stopped by itself: as good a moment as any, if it ended well.
-        if (!WIFSIGNALED(status)) ASSERT_EQ(WEXITSTATUS(status), 0) << "the game failed by itself";
+        if (!WIFSIGNALED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the game failed by itself";
+        }
 
         std::ifstream in(file);
         const nlohmann::json stored = nlohmann::json::parse(in, nullptr, false);
