@@ -54,13 +54,13 @@ int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAss
     if (!options.screenshotsDir.empty())
         Log::Warning("--screenshots needs drawing; a headless run saves no pictures there, only the replays of lost"
                      " levels (drop --headless to draw offscreen)");
+    if (!options.galleryDir.empty())
+        Log::Warning("--gallery needs drawing; a headless run saves none (drop --headless to draw offscreen)");
     std::optional<RunRecorder> recorder;
     if (!options.record.empty() || options.autoplay) recorder.emplace(input, options, options.seed);
     const GameStart game = StartGame(options, builtInAssets, nullptr, nullptr);
     if (!game.ok) return 1;
     int frame = 0;
-    if (!options.galleryDir.empty())
-        Log::Warning("--gallery needs drawing; a headless run saves none (drop --headless to draw offscreen)");
     if (game.autoplay) {
         game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
             PrintLevelResult(r);

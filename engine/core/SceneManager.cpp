@@ -135,8 +135,7 @@ void SceneManager::ProcessPending() {
     // Scenes activate in the order they were asked for.
     while (!_pending.empty()) {
         std::shared_ptr<AsyncOperation> op = _pending.front();
-        if (!op->_allowActivation) return;
-        if (!op->_prepared) return;
+        if (!op->_prepared || !op->_allowActivation) return;
         if (op->_worker.joinable()) op->_worker.join();
         _pending.erase(_pending.begin());
         std::string error = op->_error;

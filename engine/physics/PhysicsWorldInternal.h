@@ -41,7 +41,9 @@ inline btScalar BulletDamping(float drag, float dt) {
 inline bool Near(const Vec3& a, const Vec3& b, float eps) { return glm::length(a - b) <= eps; }
 inline bool Near(const Quat& a, const Quat& b, float eps) { return std::abs(glm::dot(a, b)) >= 1.0f - eps; }
 
-struct AabbCollector : btBroadphaseAabbCallback {
+// A broadphase walk (box or ray) that keeps the objects on the query's layers.
+template <class Callback>
+struct LayerCollector : Callback {
     std::vector<const btCollisionObject*> objects;
     uint32_t layerMask = 0xFFFFFFFFu;
     bool process(const btBroadphaseProxy* proxy) override {
@@ -50,16 +52,8 @@ struct AabbCollector : btBroadphaseAabbCallback {
         return true;
     }
 };
-
-struct RayCollector : btBroadphaseRayCallback {
-    std::vector<const btCollisionObject*> objects;
-    uint32_t layerMask = 0xFFFFFFFFu;
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask)
-            objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-    }
-};
+using AabbCollector = LayerCollector<btBroadphaseAabbCallback>;
+using RayCollector = LayerCollector<btBroadphaseRayCallback>;
 
 // The passes of a step over bodies, colliders and joints prefetch ahead of
 // themselves (Prefetch.h): `far` asks for the item FarAhead places on, and
