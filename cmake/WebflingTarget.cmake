@@ -35,10 +35,28 @@ function(webfling_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   webfling_settings(${name})
-  # Every module parses the same standard headers: once per target instead of
-  # once per file saves a quarter of the build on a small machine. (glm stays
-  # out: engine/core/Math.h configures it before including it.)
-  target_precompile_headers(${name} PRIVATE <string> <vector> <memory> <functional> <map>)
+  webfling_shared_pch(${name} wf_pch_module "" <string> <vector> <memory> <functional> <map>)
+endfunction()
+
+# Every module parses the same standard headers, and every test GoogleTest's as
+# well: one precompiled header per kind, built once and reused by every target
+# of that kind. Per-target headers were half of each build folder (90 MB each)
+# and a compile apiece. (glm stays out: engine/core/Math.h configures it before
+# including it.) GCC accepts a header built without the targets' own -D macros
+# as long as the header does not use them; clang (the fuzz build) does not, so
+# there each target keeps its own.
+function(webfling_shared_pch target base deps)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    return()
+  endif()
+  if(NOT TARGET ${base})
+    add_library(${base} STATIC ${PROJECT_SOURCE_DIR}/cmake/PchAnchor.cpp)
+    target_link_libraries(${base} PRIVATE ${deps})
+    webfling_settings(${base})
+    target_precompile_headers(${base} PRIVATE ${ARGN})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${base})
 endfunction()
 
 # webfling_test(NAME SOURCES... DEPS ...): a GoogleTest program registered with CTest.
@@ -52,7 +70,7 @@ function(webfling_test name)
   target_compile_definitions(${name} PRIVATE WEBFLING_ASSET_ROOT="${WEBFLING_ASSET_ROOT}"
     WEBFLING_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   webfling_settings(${name})
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional> <map>)
+  webfling_shared_pch(${name} wf_pch_test GTest::gtest <gtest/gtest.h> <string> <vector> <memory> <functional> <map>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
 endfunction()
 
