@@ -1,6 +1,8 @@
 #pragma once
 // What a load gives back instead of throwing through the frame loop: the
 // value, or every error found (each naming file, object path and field).
+// A reader that keeps a file's good entries and skips its bad ones gives a
+// partial result: the value it could make, with what it left out.
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,11 @@ public:
         return r;
     }
     static LoadResult Failure(std::string error) { return Failure(std::vector<std::string>{std::move(error)}); }
+    static LoadResult Partial(T value, std::vector<std::string> problems) {
+        LoadResult r = Success(std::move(value));
+        r._errors = std::move(problems);
+        return r;
+    }
 
     explicit operator bool() const { return _ok; }
     bool Ok() const { return _ok; }
@@ -35,6 +42,9 @@ public:
         WF_ASSERT(_ok, "Value() of a failed load");
         return _value;
     }
+    // The value, or `fallback` when nothing could be read.
+    T ValueOr(T fallback) const { return _ok ? _value : std::move(fallback); }
+    // Why the load failed; for a partial result, what it left out.
     const std::vector<std::string>& Errors() const { return _errors; }
     // The errors, one a line.
     std::string ErrorText() const {

@@ -239,33 +239,33 @@ const ServiceSettings& ServiceSettings::Current() { return CurrentSlot(); }
 
 void ServiceSettings::SetCurrent(ServiceSettings settings) { CurrentSlot() = std::move(settings); }
 
-ServiceSettingsResult ServiceSettings::Parse(const std::string& text, const std::string& fileName) {
-    ServiceSettingsResult result;
+LoadResult<ServiceSettings> ServiceSettings::Parse(const std::string& text, const std::string& fileName) {
     json root;
     std::string error;
-    if (!JsonText::Parse(text, root, error, true)) {
-        result.problems.push_back(fileName + ": " + error + "; using the built-in defaults");
-    } else if (!root.is_object()) {
-        result.problems.push_back(fileName + ": not a JSON object; using the built-in defaults");
-    } else {
-        result.fileRead = true;
-        Reader reader(root, fileName, result.problems);
-        ReadAll(reader, result.settings);
+    std::string refused;
+    if (!JsonText::Parse(text, root, error, true)) refused = fileName + ": " + error + "; using the built-in defaults";
+    else if (!root.is_object()) refused = fileName + ": not a JSON object; using the built-in defaults";
+    if (!refused.empty()) {
+        Log::Warning(refused);
+        return LoadResult<ServiceSettings>::Failure(refused);
     }
-    for (const std::string& p : result.problems) Log::Warning(p);
-    return result;
+    ServiceSettings settings;
+    std::vector<std::string> problems;
+    Reader reader(root, fileName, problems);
+    ReadAll(reader, settings);
+    for (const std::string& p : problems) Log::Warning(p);
+    return LoadResult<ServiceSettings>::Partial(std::move(settings), std::move(problems));
 }
 
-ServiceSettingsResult ServiceSettings::Load(std::string_view resourcePath) {
+LoadResult<ServiceSettings> ServiceSettings::Load(std::string_view resourcePath) {
     // Through the asset roots like every data file, so a phone build finds it
     // in its packed assets and a designer's folder may replace it.
     const std::string fileName = std::string(resourcePath) + ".json";
     auto text = Resources::LoadText(resourcePath);
     if (!text) {
-        ServiceSettingsResult result;
-        result.problems.push_back(fileName + ": cannot be read; using the built-in defaults");
-        Log::Warning(result.problems.back());
-        return result;
+        const std::string refused = fileName + ": cannot be read; using the built-in defaults";
+        Log::Warning(refused);
+        return LoadResult<ServiceSettings>::Failure(refused);
     }
     return Parse(text.Value(), fileName);
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadResult.h"
 #include "services/sdk/IFirebase.h"
 
 namespace wf {
@@ -76,7 +77,6 @@ struct DesktopSimulation {
     } remoteConfig;
 };
 
-struct ServiceSettingsResult;
 
 struct ServiceSettings {
     struct Max {
@@ -108,16 +108,13 @@ struct ServiceSettings {
 
     // `resourcePath` without its extension, found in the asset roots
     // (Resources): "Settings/services".
-    static ServiceSettingsResult Load(std::string_view resourcePath);
+    // A failure (the file unreadable, or not a JSON object) leaves the
+    // built-in defaults; bad fields keep their defaults and are listed in a
+    // partial result. One line per problem, as logged:
+    // "<file>: <field>: <what is wrong>".
+    static LoadResult<ServiceSettings> Load(std::string_view resourcePath);
     // `fileName` names the source in messages.
-    static ServiceSettingsResult Parse(const std::string& text, const std::string& fileName);
-};
-
-struct ServiceSettingsResult {
-    ServiceSettings settings;
-    bool fileRead = false;
-    // One line per problem, as logged: "<file>: <field>: <what is wrong>".
-    std::vector<std::string> problems;
+    static LoadResult<ServiceSettings> Parse(const std::string& text, const std::string& fileName);
 };
 
 } // namespace wf

@@ -50,14 +50,15 @@ SdkSet DesktopServices::Create(const ServiceSettings& settings, const DesktopSer
     return set;
 }
 
-ServiceSettingsResult DesktopServices::Install(const DesktopServicesOptions& options) {
+LoadResult<ServiceSettings> DesktopServices::Install(const DesktopServicesOptions& options) {
     // The desktop stands in for the phone: its simulated networks are
     // reachable unless the run says otherwise.
     Application::SetInternetReachability(options.offline ? NetworkReachability::NotReachable
                                                          : NetworkReachability::ReachableViaLocalAreaNetwork);
-    ServiceSettingsResult result = ServiceSettings::Load(SettingsResource);
-    ServiceSettings::SetCurrent(result.settings);
-    ServiceSdks::Install(Create(result.settings, options));
+    LoadResult<ServiceSettings> result = ServiceSettings::Load(SettingsResource);
+    const ServiceSettings settings = result.ValueOr(ServiceSettings{});
+    ServiceSettings::SetCurrent(settings);
+    ServiceSdks::Install(Create(settings, options));
     // Join the frame loop now, so focus changes are seen from the first frame.
     if (Engine* engine = Engine::TryCurrent()) engine->GetSystem<DesktopScheduler>();
     return result;

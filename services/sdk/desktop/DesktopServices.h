@@ -37,7 +37,7 @@ public:
     // asset roots (Resources), makes it the current settings and installs the
     // desktop SDKs; returns what was read. Problems in the settings file are
     // logged by the reader.
-    static ServiceSettingsResult Install(const DesktopServicesOptions& options);
+    static LoadResult<ServiceSettings> Install(const DesktopServicesOptions& options);
     // Where the events file of these settings goes.
     static std::filesystem::path EventsFile(const ServiceSettings& settings, const DesktopServicesOptions& options);
 };

@@ -21,15 +21,15 @@ private:
 
 TEST_F(ServiceSettingsFile, TheCommittedFileLoadsCleanlyWithItsPlaceholders) {
     LogCapture logs;
-    const ServiceSettingsResult r = ServiceSettings::Load("Settings/services");
-    EXPECT_TRUE(r.fileRead);
-    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
-    EXPECT_EQ(r.settings.max.bannerAdUnitId.size(), 16u) << "the game shows a bottom banner, so its id is set";
-    EXPECT_EQ(r.settings.max.sdkKey.size(), 86u);
-    EXPECT_EQ(r.settings.max.interstitialAdUnitId.size(), 16u);
-    EXPECT_EQ(r.settings.consent.testDeviceHashedId.size(), 32u);
-    EXPECT_FALSE(r.settings.admob.requestKeyword.empty());
-    EXPECT_EQ(r.settings.startupTimeoutSeconds, 10.0f);
+    const LoadResult<ServiceSettings> r = ServiceSettings::Load("Settings/services");
+    EXPECT_TRUE(r.Ok());
+    EXPECT_TRUE(r.Errors().empty()) << r.ErrorText();
+    EXPECT_EQ(r.ValueOr({}).max.bannerAdUnitId.size(), 16u) << "the game shows a bottom banner, so its id is set";
+    EXPECT_EQ(r.ValueOr({}).max.sdkKey.size(), 86u);
+    EXPECT_EQ(r.ValueOr({}).max.interstitialAdUnitId.size(), 16u);
+    EXPECT_EQ(r.ValueOr({}).consent.testDeviceHashedId.size(), 32u);
+    EXPECT_FALSE(r.ValueOr({}).admob.requestKeyword.empty());
+    EXPECT_EQ(r.ValueOr({}).startupTimeoutSeconds, 10.0f);
     EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
 }
 
@@ -61,47 +61,47 @@ TEST(ServiceSettings, BadFieldsAreNamedWithTheFileAndKeepTheirDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         LogCapture logs;
-        const ServiceSettingsResult r = ServiceSettings::Parse(c.json, "test.json");
+        const LoadResult<ServiceSettings> r = ServiceSettings::Parse(c.json, "test.json");
         EXPECT_EQ(logs.Count(LogLevel::Warning, c.problem), 1) << logs.All();
         const DesktopSimulation defaults;
-        EXPECT_EQ(r.settings.desktop.max.interstitial.fillRate, defaults.max.interstitial.fillRate);
-        EXPECT_EQ(r.settings.desktop.consent.region, defaults.consent.region);
-        EXPECT_EQ(r.settings.startupTimeoutSeconds, 10.0f);
+        EXPECT_EQ(r.ValueOr({}).desktop.max.interstitial.fillRate, defaults.max.interstitial.fillRate);
+        EXPECT_EQ(r.ValueOr({}).desktop.consent.region, defaults.consent.region);
+        EXPECT_EQ(r.ValueOr({}).startupTimeoutSeconds, 10.0f);
     }
 }
 
 TEST(ServiceSettings, NoValueEverReachesAMessage) {
     LogCapture logs;
-    const ServiceSettingsResult r = ServiceSettings::Parse(
+    const LoadResult<ServiceSettings> r = ServiceSettings::Parse(
         R"({"max": {"sdkKey": ["secret-key-value"], "interstitialAdUnitId": {"id": "secret-unit"}}, "consent": {"testDeviceHashedId": 7}})",
         "test.json");
-    EXPECT_GE(r.problems.size(), 3u);
+    EXPECT_GE(r.Errors().size(), 3u);
     EXPECT_FALSE(logs.Contains("secret-key-value"));
     EXPECT_FALSE(logs.Contains("secret-unit"));
 }
 
 TEST_F(ServiceSettingsFile, AMissingFileLeavesTheDefaults) {
     LogCapture logs;
-    const ServiceSettingsResult r = ServiceSettings::Load("Settings/absent");
-    EXPECT_FALSE(r.fileRead);
+    const LoadResult<ServiceSettings> r = ServiceSettings::Load("Settings/absent");
+    EXPECT_FALSE(r.Ok());
     EXPECT_EQ(logs.Count(LogLevel::Warning, "Settings/absent.json: cannot be read; using the built-in defaults"), 1);
-    EXPECT_EQ(r.settings.max.bannerAdUnitId, "YOUR_BANNER_AD_UNIT_ID");
+    EXPECT_EQ(r.ValueOr({}).max.bannerAdUnitId, "YOUR_BANNER_AD_UNIT_ID");
 }
 
 TEST_F(ServiceSettingsFile, ADesignersFileReplacesTheBuiltInOneAndIsNamedInItsProblems) {
     WriteText(designer / "Settings/services.json", R"({"max": {"sdkKey": 5}, "startup": {"timeoutSeconds": 4}})");
     LogCapture logs;
-    const ServiceSettingsResult r = ServiceSettings::Load("Settings/services");
-    EXPECT_TRUE(r.fileRead);
-    EXPECT_EQ(r.settings.startupTimeoutSeconds, 4.0f);
+    const LoadResult<ServiceSettings> r = ServiceSettings::Load("Settings/services");
+    EXPECT_TRUE(r.Ok());
+    EXPECT_EQ(r.ValueOr({}).startupTimeoutSeconds, 4.0f);
     EXPECT_EQ(logs.Count(LogLevel::Warning, "Settings/services.json: max.sdkKey: expected text; keeping the default"), 1)
         << logs.All();
 }
 
 TEST_F(ServiceSettingsFile, APathOutOfTheAssetsIsRefused) {
     LogCapture logs;
-    const ServiceSettingsResult r = ServiceSettings::Load("../outside");
-    EXPECT_FALSE(r.fileRead);
+    const LoadResult<ServiceSettings> r = ServiceSettings::Load("../outside");
+    EXPECT_FALSE(r.Ok());
     EXPECT_EQ(logs.Count(LogLevel::Warning, "../outside.json: cannot be read; using the built-in defaults"), 1) << logs.All();
 }
 
