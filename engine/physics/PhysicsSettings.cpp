@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/JsonText.h"
 
 namespace wf {
 namespace {
@@ -63,9 +64,12 @@ std::vector<PhysicsSettings::Error> PhysicsSettings::LoadJson(const std::string&
         Log::Warning("physics settings: ", errors.back().ToString());
     };
 
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        fail("(file)", "not valid JSON");
+    // The one JSON reader of outside data: numbers too large, duplicate keys
+    // and deep nesting are refused with a position, as in every other file.
+    nlohmann::json doc;
+    std::string parseError;
+    if (!JsonText::Parse(text, doc, parseError)) {
+        fail("(file)", parseError);
         return errors;
     }
     if (!doc.is_object()) {

@@ -89,7 +89,8 @@ TEST_F(PhysicsSettingsTest, BadEntriesAreReportedWithFileAndFieldAndTheRestStill
         EXPECT_FALSE(settings.GetLayerCollision(TestLayer::Prop, TestLayer::Prop));
         EXPECT_TRUE(settings.GetLayerCollision(TestLayer::Puppet, TestLayer::Puppet));
     }
-    for (const char* broken : {"{\"ignore\": [", "[1, 2]", "{\"ignore\": {}}"}) {
+    for (const char* broken : {"{\"ignore\": [", "[1, 2]", "{\"ignore\": {}}", "{\"gravity\": [0, -1e999, 0]}",
+                               "{\"ignore\": [], \"ignore\": [[\"Dead\", \"Dead\"]]}"}) {
         SCOPED_TRACE(broken);
         const auto errors = settings.LoadJson(broken, "physics.json");
         ASSERT_EQ(errors.size(), 1u);
