@@ -130,6 +130,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
     WindowOptions windowOptions;
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.hidden = offscreen;
+    windowOptions.gles = options.gles.value_or(windowOptions.gles);
     std::unique_ptr<Window> window = Window::Open(windowOptions);
     if (!window) {
         std::fprintf(stderr, "webfling: no window could be opened (see the log above)\n");
@@ -147,8 +148,9 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         Engine engine;
         if (!StartUp(engine, options, builtInAssets)) return 1;
         Random::InitState(options.seed);
-        // A recorded run and its replay must not hang on a worker thread's speed.
-        engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay);
+        // A recorded run and its replay must not hang on a worker thread's
+        // speed, nor may a screenshot: the same command shoots the same frame.
+        engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay || screenshotRun);
         auto& render = engine.GetSystem<RenderSystem>();
         auto backend = std::make_unique<GlBackend>(*window);
         GlBackend& gl = *backend;
