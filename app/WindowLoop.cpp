@@ -7,6 +7,7 @@
 #include <optional>
 #include <ctime>
 
+#include "app/AppLifecycle.h"
 #include "app/RunRecorder.h"
 #include "app/RunReplayer.h"
 #include "app/Gallery.h"
@@ -236,7 +237,11 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         }
 
         FramePacer pacer;
-        bool minimised = false, unfocused = false;
+        // A phone's background, and a desktop window minimised or out of
+        // focus (when someone is watching), pause the game and its sound;
+        // it picks up where it was once every reason has cleared.
+        AppLifecycle lifecycle(engine);
+        lifecycle.FollowWindow(!fixedStep);
         bool quit = false;
         const bool hashes = replay || !options.record.empty();
         while (!quit) {
@@ -263,28 +268,14 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
                     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
                     if (!replay) translator.HandleEvent(event); // a replay plays only what it recorded
-                    translator.HandleEvent(event);
                     if (event.type == SDL_WINDOWEVENT) fitTheFrame();
-                    // A desktop window that loses focus pauses as a phone
-                    // sent to the background does (the sound too), and picks
-                    // up where it was when the player comes back; minimised
-                    // and unfocused are separate reasons, both must clear.
-                    if (event.type == SDL_WINDOWEVENT && !fixedStep) {
-                        switch (event.window.event) {
-                        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
-                        case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
-                        case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
-                        default: break;
-                        }
-                        engine.SetPaused(minimised || unfocused);
-                    }
+                    lifecycle.HandleEvent(event);
                 }
             }
             if (quit) break;
             const double realDelta = fixedStep ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
-            if (input.IsPaused() && !fixedStep) {
-                // Backgrounded: nothing advances; wait for the platform to bring us back.
+            if (lifecycle.IsPaused()) {
+                // Nothing advances; wait for the platform or the player to bring us back.
                 SDL_WaitEventTimeout(nullptr, 100);
                 continue;
             }
