@@ -68,10 +68,19 @@ size_t AppLifecycle::FreeMemory() {
     return dropped;
 }
 
+bool AppLifecycle::TakeReturn() {
+    const bool returned = _returned;
+    _returned = false;
+    return returned;
+}
+
 void AppLifecycle::Apply() {
+    const bool paused = IsPaused();
+    if (_paused && !paused) _returned = true;
+    _paused = paused;
     // Every AudioSource pauses with the engine (OnApplicationPause) and
     // resumes where it was.
-    _engine.SetPaused(IsPaused());
+    _engine.SetPaused(paused);
 }
 
 } // namespace wf::app

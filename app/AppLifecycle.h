@@ -43,6 +43,9 @@ public:
     // The loop runs no frame while this holds.
     bool IsPaused() const;
     bool IsInBackground() const { return _background; }
+    // True once after each pause has ended: the next frame must not count
+    // the time away as time played.
+    bool TakeReturn();
 
     void EnterBackground();
     void EnterForeground();
@@ -59,6 +62,7 @@ private:
     Engine& _engine;
     bool _followWindow = false;
     bool _background = false, _minimised = false, _unfocused = false;
+    bool _paused = false, _returned = false;
 };
 
 } // namespace wf::app

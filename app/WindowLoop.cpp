@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -273,7 +274,10 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
                 }
             }
             if (quit) break;
-            const double realDelta = fixedStep ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
+            double realDelta = fixedStep ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
+            // The time away is not played: a phone holds the loop inside SDL
+            // while the app is away, so the first frame back would span it.
+            if (lifecycle.TakeReturn()) realDelta = std::min(realDelta, 1.0 / FramePacer::DefaultFrameRate);
             if (lifecycle.IsPaused()) {
                 // Nothing advances; wait for the platform or the player to bring us back.
                 SDL_WaitEventTimeout(nullptr, 100);

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -58,14 +59,16 @@ protected:
         e.type = type;
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
-    // One pass of the window loop: every waiting event, then a frame unless paused.
-    void LoopPass() {
+    // One pass of the window loop: every waiting event, then a frame of
+    // `realSeconds` unless paused (the time away not counted).
+    void LoopPass(double realSeconds = PlaySession::Dt) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             translator->HandleEvent(e);
             lifecycle->HandleEvent(e);
         }
-        if (!lifecycle->IsPaused()) session->Frame();
+        if (lifecycle->TakeReturn()) realSeconds = std::min(realSeconds, 1.0 / 60);
+        if (!lifecycle->IsPaused()) session->engine.Tick(static_cast<float>(realSeconds));
     }
     static std::vector<AudioSource*> Playing() {
         std::vector<AudioSource*> playing;
@@ -143,6 +146,27 @@ TEST_F(AppLifecycleTest, TheBackgroundPausesSilencesAndStoresAndTheForegroundRes
     // The finger that held the web is not on the screen any more.
     EXPECT_EQ(web->GetHeldRigidbody(), nullptr);
     EXPECT_FALSE(web->IsMouseDown);
+}
+
+TEST_F(AppLifecycleTest, AwayAndBackBetweenTwoFramesCostsOneFrameOfTime) {
+    // A phone holds the game's thread inside SDL while the app is away; the
+    // loop then finds the way out and the way back in one batch, and five
+    // minutes have passed on the clock.
+    const double unscaled = Time::UnscaledTime(), time = Time::GetTime();
+    const std::vector<AudioSource*> sounding = Playing();
+    ASSERT_FALSE(sounding.empty());
+    std::vector<float> at;
+    for (AudioSource* a : sounding) at.push_back(a->GetTime());
+    for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND, SDL_APP_WILLENTERFOREGROUND,
+                        SDL_APP_DIDENTERFOREGROUND})
+        Push(type);
+    LoopPass(300);
+    EXPECT_FALSE(Application::IsPaused());
+    EXPECT_NEAR(Time::UnscaledTime(), unscaled + 1.0 / 60, 1e-6) << "the time away is not played";
+    EXPECT_NEAR(Time::GetTime(), time + 1.0 / 60, 1e-6);
+    for (size_t i = 0; i < sounding.size(); ++i) EXPECT_LT(sounding[i]->GetTime(), at[i] + 0.1f) << "sound " << i;
+    LoopPass(1.0 / 30);
+    EXPECT_NEAR(Time::UnscaledTime(), unscaled + 1.0 / 60 + 1.0 / 30, 1e-6) << "only the first frame back";
 }
 
 TEST_F(AppLifecycleTest, LowMemoryDropsWhatNobodyHoldsAndItLoadsAgainWhenAskedFor) {
