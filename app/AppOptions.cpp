@@ -71,12 +71,16 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--gallery", o.galleryDir,
                    "Autoplay every catalogue level offscreen; save its start and end pictures and index.html here");
     cli.add_flag("--offline", o.offline, "Simulate a device with no network (no ads, services start at once)");
+    int glesFlag = 0; // +1 for --gles, -1 for --no-gles
+    cli.add_flag("--gles,!--no-gles", glesFlag,
+                 "Draw through OpenGL ES 3.0, as a phone does (--no-gles: desktop GL; default: the build's)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return {std::nullopt, cli.exit(e)}; // --help
         return Refuse(e.what());
     }
+    if (glesFlag != 0) o.gles = glesFlag > 0;
     if (const std::string problem = CheckOptions(o); !problem.empty()) return Refuse(problem);
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
     if (!o.galleryDir.empty()) {

@@ -43,6 +43,9 @@ struct AppOptions {
     std::string galleryDir;
     // Simulates a device with no network: the outside services start at once, without ads.
     bool offline = false;
+    // OpenGL ES 3.0 (true) or desktop GL (false) for the window; empty: the
+    // build's default (ES on a phone build).
+    std::optional<bool> gles;
 };
 
 struct ParseResult {

@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <ctime>
 
+#include "app/AppLifecycle.h"
 #include "app/RunRecorder.h"
 #include "app/RunReplayer.h"
 #include "app/Gallery.h"
@@ -130,6 +132,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
     WindowOptions windowOptions;
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.hidden = offscreen;
+    windowOptions.gles = options.gles.value_or(windowOptions.gles);
     std::unique_ptr<Window> window = Window::Open(windowOptions);
     if (!window) {
         std::fprintf(stderr, "webfling: no window could be opened (see the log above)\n");
@@ -147,8 +150,9 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         Engine engine;
         if (!StartUp(engine, options, builtInAssets)) return 1;
         Random::InitState(options.seed);
-        // A recorded run and its replay must not hang on a worker thread's speed.
-        engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay);
+        // A recorded run and its replay must not hang on a worker thread's
+        // speed, nor may a screenshot: the same command shoots the same frame.
+        engine.GetScenes().SetWaitForLoads(replay || !options.record.empty() || options.autoplay || screenshotRun);
         auto& render = engine.GetSystem<RenderSystem>();
         auto backend = std::make_unique<GlBackend>(*window);
         GlBackend& gl = *backend;
@@ -234,7 +238,11 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         }
 
         FramePacer pacer;
-        bool minimised = false, unfocused = false;
+        // A phone's background, and a desktop window minimised or out of
+        // focus (when someone is watching), pause the game and its sound;
+        // it picks up where it was once every reason has cleared.
+        AppLifecycle lifecycle(engine);
+        lifecycle.FollowWindow(!fixedStep);
         bool quit = false;
         const bool hashes = replay || !options.record.empty();
         while (!quit) {
@@ -261,28 +269,17 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
                     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         ui.SetScreenSize(window->GetDrawableWidth(), window->GetDrawableHeight());
                     if (!replay) translator.HandleEvent(event); // a replay plays only what it recorded
-                    translator.HandleEvent(event);
                     if (event.type == SDL_WINDOWEVENT) fitTheFrame();
-                    // A desktop window that loses focus pauses as a phone
-                    // sent to the background does (the sound too), and picks
-                    // up where it was when the player comes back; minimised
-                    // and unfocused are separate reasons, both must clear.
-                    if (event.type == SDL_WINDOWEVENT && !fixedStep) {
-                        switch (event.window.event) {
-                        case SDL_WINDOWEVENT_FOCUS_LOST: unfocused = true; break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused = false; break;
-                        case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
-                        case SDL_WINDOWEVENT_RESTORED: minimised = false; break;
-                        default: break;
-                        }
-                        engine.SetPaused(minimised || unfocused);
-                    }
+                    lifecycle.HandleEvent(event);
                 }
             }
             if (quit) break;
-            const double realDelta = fixedStep ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
-            if (input.IsPaused() && !fixedStep) {
-                // Backgrounded: nothing advances; wait for the platform to bring us back.
+            double realDelta = fixedStep ? options.dt : pacer.WaitForNextFrame(Application::GetTargetFrameRate());
+            // The time away is not played: a phone holds the loop inside SDL
+            // while the app is away, so the first frame back would span it.
+            if (lifecycle.TakeReturn()) realDelta = std::min(realDelta, 1.0 / FramePacer::DefaultFrameRate);
+            if (lifecycle.IsPaused()) {
+                // Nothing advances; wait for the platform or the player to bring us back.
                 SDL_WaitEventTimeout(nullptr, 100);
                 continue;
             }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 
@@ -60,6 +62,12 @@ void SdlInputTranslator::FreeFinger(int64_t finger) {
     if (slot >= 0) _used[static_cast<size_t>(slot)] = false;
 }
 
+void SdlInputTranslator::LiftEverything() {
+    _input.ReleaseAll();
+    // The fingers' own lifts, if the platform still sends them, come too late to count.
+    std::fill(_used.begin(), _used.end(), false);
+}
+
 bool SdlInputTranslator::HandleEvent(const SDL_Event& e) {
     float x = 0, y = 0;
     switch (e.type) {
@@ -83,6 +91,9 @@ bool SdlInputTranslator::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        // The mouse's copy of itself as a touch (SDL_HINT_MOUSE_TOUCH_EVENTS,
+        // on by default on phones): the mouse events already carry it.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
         ToScreen(e.tfinger.x, e.tfinger.y, true, x, y);
         const int64_t finger = static_cast<int64_t>(e.tfinger.fingerId);
         const int slot = FingerSlot(finger, e.type == SDL_FINGERDOWN);
@@ -98,22 +109,16 @@ bool SdlInputTranslator::HandleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: _engine.SetFocus(true); return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            _input.ReleaseAll();
+            LiftEverything();
             _engine.SetFocus(false);
             return true;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            _input.ReleaseAll();
-            _engine.SetPaused(true);
-            return true;
-        case SDL_WINDOWEVENT_RESTORED: _engine.SetPaused(false); return true;
+        case SDL_WINDOWEVENT_MINIMIZED: LiftEverything(); return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED: SetScreenSize(e.window.data1, e.window.data2); return true;
         default: return false;
         }
-    case SDL_APP_WILLENTERBACKGROUND:
-        _input.ReleaseAll();
-        _engine.SetPaused(true);
-        return true;
-    case SDL_APP_DIDENTERFOREGROUND: _engine.SetPaused(false); return true;
+    // The finger is not there when the app comes back; whether the game
+    // pauses is the app's life cycle's business.
+    case SDL_APP_WILLENTERBACKGROUND: LiftEverything(); return true;
     default: return false;
     }
 }

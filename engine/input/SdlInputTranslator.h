@@ -1,12 +1,15 @@
 #pragma once
 // Turns SDL's events into the game's input and application state.
-// Implements: mouse motion and buttons (left 0, right 1, middle 2; SDL's
-// touch-synthesised mouse events are dropped, the finger events carry the
-// touch), finger down / motion / up with SDL's 64-bit finger ids mapped to
-// small reused ids, window focus gained / lost (Engine::SetFocus; losing focus
-// lifts every pointer), minimise / restore and the mobile background /
-// foreground events (Engine::SetPaused, which the app's loop obeys).
-// Does not implement: keyboard, wheel, pen, gamepads, multi-window.
+// Implements: mouse motion and buttons (left 0, right 1, middle 2), finger
+// down / motion / up with SDL's 64-bit finger ids mapped to small reused ids,
+// window focus gained / lost (Engine::SetFocus). Each touch counts once: the
+// mouse events SDL makes of a finger (SDL_TOUCH_MOUSEID) and the finger
+// events it makes of the mouse (SDL_MOUSE_TOUCHID) are dropped. Losing focus,
+// minimising and going to the background lift every pointer.
+// Does not implement: keyboard, wheel, pen, gamepads, multi-window, pausing
+// (the app's life cycle decides that).
+// The first finger down is the game's pointer; InputSystem ignores others
+// for it while that finger stays down.
 // SDL gives y from the top in window points; the game's screen is drawable
 // pixels of its frame from the bottom, so positions are scaled, flipped and
 // moved into the frame here (FrameFit::WindowToFrame).
@@ -44,6 +47,7 @@ private:
     void ToScreen(float x, float y, bool normalised, float& sx, float& sy) const;
     int FingerSlot(int64_t sdlFinger, bool create);
     void FreeFinger(int64_t sdlFinger);
+    void LiftEverything();
 
     InputSystem& _input;
     Engine& _engine;

@@ -27,6 +27,14 @@ std::string GlString(GLenum name) {
 
 } // namespace
 
+bool GlesByDefault() {
+#ifdef WEBFLING_DEFAULT_GLES
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Error("window: SDL video could not start: ", SDL_GetError());
@@ -42,7 +50,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     const int width = options.width > 0 ? options.width : 540;
     const int height = options.height > 0 ? options.height : 960;
 
-    for (bool gles : {false, true}) {
+    const bool preferred[2] = {options.gles, !options.gles};
+    for (bool gles : preferred) {
         AskForContext(gles);
         w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!w->_window) continue;

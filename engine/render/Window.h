@@ -2,8 +2,9 @@
 // The game's one SDL2 window and its OpenGL context, current on the main
 // thread for the window's whole life. Portrait 9:16 by default (540 x 960),
 // resizable, optionally fullscreen; vsync is off (FramePacer paces frames).
-// Asks for OpenGL 3.3 core, else OpenGL ES 3.0; shader bodies are written
-// for both and only the first lines (GetShaderHeader) differ.
+// Asks for OpenGL 3.3 core, else OpenGL ES 3.0 (or the other way round when
+// WindowOptions::gles asks for ES, as a phone has it); shader bodies are
+// written for both and only the first lines (GetShaderHeader) differ.
 // With SDL_VIDEODRIVER=offscreen, or with no display (SDL then chooses the
 // offscreen driver), it renders through EGL with Mesa's llvmpipe: screenshots
 // and tests need no display.
@@ -16,6 +17,10 @@ struct SDL_Window;
 
 namespace wf {
 
+// Whether this build asks for OpenGL ES before desktop GL, as a phone has it
+// (the CMake option WEBFLING_DEFAULT_GLES).
+bool GlesByDefault();
+
 struct WindowOptions {
     std::string title = "webfling";
     int width = 540;  // pixels
@@ -23,6 +28,8 @@ struct WindowOptions {
     bool fullscreen = false; // desktop-sized borderless fullscreen
     bool resizable = true;
     bool hidden = false;
+    // OpenGL ES 3.0 first, desktop GL only when no ES context opens.
+    bool gles = GlesByDefault();
 };
 
 class Window {

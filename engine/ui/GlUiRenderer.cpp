@@ -31,8 +31,10 @@ void main() {
 }
 )";
 
+// ES at highp, as the 3D shaders: a phone's mediump (half floats) puts a
+// glyph's texture coordinate in a large font atlas off by part of a texel.
 std::string Header() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 GLuint Compile(GLenum kind, const char* body, std::string& error) {

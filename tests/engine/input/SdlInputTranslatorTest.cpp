@@ -78,7 +78,7 @@ TEST_F(InputSdlTranslator, FingersAreNormalisedFlippedAndGetSmallReusedIds) {
     EXPECT_EQ(input.GetTouch(0).position, Vec2(0, 0));
 }
 
-TEST_F(InputSdlTranslator, FocusAndBackgroundReachTheEngineAndLiftThePointer) {
+TEST_F(InputSdlTranslator, FocusReachesTheEngineAndFocusMinimiseAndBackgroundLiftThePointer) {
     Mouse(SDL_MOUSEBUTTONDOWN, 1, 1);
     engine.Tick(1.0f / 60);
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -88,17 +88,23 @@ TEST_F(InputSdlTranslator, FocusAndBackgroundReachTheEngineAndLiftThePointer) {
     Window(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(Application::IsFocused());
 
-    SDL_Event e{};
-    e.type = SDL_APP_WILLENTERBACKGROUND;
-    translator.HandleEvent(e);
-    EXPECT_TRUE(input.IsPaused());
-    e.type = SDL_APP_DIDENTERFOREGROUND;
-    translator.HandleEvent(e);
-    EXPECT_FALSE(input.IsPaused());
-    Window(SDL_WINDOWEVENT_MINIMIZED);
-    EXPECT_TRUE(Application::IsPaused());
-    Window(SDL_WINDOWEVENT_RESTORED);
-    EXPECT_FALSE(Application::IsPaused());
+    // Minimised or sent away: the finger is not there on return. Pausing is
+    // the app's life cycle's to decide, not the input's.
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    for (const bool minimise : {true, false}) {
+        Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+        engine.Tick(1.0f / 60);
+        ASSERT_TRUE(input.GetMouseButton(0));
+        if (minimise) Window(SDL_WINDOWEVENT_MINIMIZED);
+        else EXPECT_TRUE(translator.HandleEvent(background));
+        engine.Tick(1.0f / 60);
+        EXPECT_TRUE(input.GetMouseButtonUp(0)) << (minimise ? "minimised" : "background");
+        EXPECT_FALSE(Application::IsPaused());
+        Finger(SDL_FINGERUP, 7, 0.5f, 0.5f); // the platform's late lift changes nothing
+        engine.Tick(1.0f / 60);
+        EXPECT_FALSE(input.GetMouseButtonUp(0));
+    }
 }
 
 } // namespace

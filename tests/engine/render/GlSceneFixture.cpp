@@ -1,6 +1,7 @@
 #include "GlSceneFixture.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <SDL.h>
 
@@ -19,8 +20,11 @@ void GlSceneFixture::SetUp() {
     options.height = WindowHeight();
     options.hidden = true;
     options.title = "render test";
+    // The same pictures through OpenGL ES 3.0, as a phone draws them.
+    options.gles = std::getenv("WEBFLING_TEST_GLES") != nullptr;
     window = Window::Open(options);
     ASSERT_NE(window, nullptr) << "no offscreen GL window (is SDL_VIDEODRIVER=offscreen set?)";
+    ASSERT_EQ(window->IsGles(), options.gles) << window->GetGlVersion();
     engine = std::make_unique<Engine>();
     auto backend = std::make_unique<GlBackend>(*window);
     ASSERT_TRUE(backend->IsReady());
@@ -60,7 +64,7 @@ Image GlSceneFixture::Frame(const std::string& name) {
     engine->Tick(1.0f / 60);
     Image image;
     EXPECT_TRUE(Render().GetBackend().ReadPixels(image));
-    image.SavePng(std::string(WEBFLING_TEST_BINARY_DIR) + "/" + name + ".png");
+    image.SavePng(std::string(WEBFLING_TEST_BINARY_DIR) + "/" + (window->IsGles() ? "gles_" : "") + name + ".png");
     return image;
 }
 

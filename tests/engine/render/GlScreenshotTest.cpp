@@ -306,7 +306,9 @@ TEST_F(RenderGlSandbox, ShowsSkyGroundAndTheBlackStripBelowTheLevel) {
     EXPECT_LT(Distance(At(image, 270, edge - 2), Color::Black()), Tolerance);
     EXPECT_LT(Distance(At(image, 2, 958), sandbox.camera->backgroundColor), Tolerance);
     EXPECT_GT(Render().GetLastFrameStats().drawCalls, 8);
-    const std::string saved = std::string(WEBFLING_TEST_BINARY_DIR) + "/sandbox_saved.png";
+    // Each GL's run of this test has its own file: they may run side by side.
+    const std::string saved =
+        std::string(WEBFLING_TEST_BINARY_DIR) + (window->IsGles() ? "/gles_" : "/") + "sandbox_saved.png";
     ASSERT_TRUE(Render().SaveScreenshot(saved));
     EXPECT_EQ(Image::LoadPng(saved).GetPixels(), image.GetPixels()) << "the same frame, top row first";
     EXPECT_GT(sandbox.sparks->GetParticleCount(), 0);
