@@ -11,16 +11,19 @@
 //
 // What it compares, in one run:
 //   BM_LevelFrame       the whole engine frame (the engine's phase timing off).
-//   BM_LevelFrameSplit  the same frame with the engine's phase timing on. Its
-//                       counters split it, in ns per frame and as a share of
-//                       the frame: physics (the systems' fixed step: world
+//   BM_LevelFrameScale  the same frame with 5, 10, 20 and 50 puppets (rows of
+//                       ten), each against a floor of as many puppets.
+//   BM_LevelFrameSplit  the frame of 5 and of 50 puppets with the engine's
+//                       phase timing on. Its counters split it, in ns per
+//                       frame and as a share of the frame: physics (the systems' fixed step: world
 //                       step and contact callbacks), logic (FixedUpdate,
 //                       Update, delayed calls and routines, tweens,
 //                       LateUpdate; logic_fixed is its FixedUpdate part, where
 //                       the ragdoll controllers pin and drive), animation
 //                       (animators and IK), render (null backend: culling,
 //                       skinned bounds, draw lists) and other (input and interface
-//                       at frame start, destruction at frame end).
+//                       at frame start, destruction at frame end). The
+//                       summary gives each phase as a share of the floor.
 //   BM_PhysicsFloor     RawRagdollScene: the same five puppets' bodies, joints
 //                       and pins on the same ground, straight in Bullet, one
 //                       0.02 s step, no engine layer. All five stand pinned:
@@ -420,12 +423,13 @@ void BM_LevelFrameScale(benchmark::State& state) {
 BENCHMARK(BM_LevelFrameScale)->Arg(5)->Arg(10)->Arg(20)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameSplit(benchmark::State& state) {
-    Level level;
+    const int count = static_cast<int>(state.range(0));
+    Level level(count);
     if (!level.error.empty()) {
         state.SkipWithError(level.error.c_str());
         return;
     }
-    const auto raw = MakeFloor();
+    const auto raw = MakeFloor(count);
     level.engine.SetPhaseTiming(true);
     level.engine.ResetPhaseTimes();
     const Interleaved run = Run(state, level, *raw);
@@ -456,7 +460,7 @@ void BM_LevelFrameSplit(benchmark::State& state) {
     state.counters["physics_over_floor"] = run.floorSeconds > 0 ? t[P::FixedStep] / run.floorSeconds : 0.0;
 }
 
-BENCHMARK(BM_LevelFrameSplit)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameSplit)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The floor on its own, for its time per step outside the interleaving.
 void BM_PhysicsFloor(benchmark::State& state) {
@@ -487,7 +491,8 @@ public:
             const std::string& args = run.run_name.args;
             Kept& kept = this->runs[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
             kept.microseconds = run.GetAdjustedRealTime();
-            for (const char* name : {"floor_us", "frame_over_floor", "physics_over_floor", "physics_ns"})
+            for (const char* name : {"floor_us", "frame_over_floor", "physics_over_floor", "physics_ns", "logic_ns",
+                                     "logic_fixed_ns", "animation_ns", "render_ns", "other_ns"})
                 if (auto it = run.counters.find(name); it != run.counters.end()) kept.counters[name] = it->second.value;
         }
     }
@@ -513,12 +518,20 @@ int main(int argc, char** argv) {
     if (auto it = runs.find("BM_LevelFrame"); it != runs.end())
         std::printf("BM_LevelFrame: frame %.1f us, %.3fx the floor (%.1f us, interleaved)\n", it->second.microseconds,
                     it->second.Get("frame_over_floor"), it->second.Get("floor_us"));
-    if (auto it = runs.find("BM_LevelFrameSplit"); it != runs.end()) {
-        std::printf("BM_LevelFrameSplit: frame %.1f us, %.3fx the floor (%.1f us, interleaved)\n",
-                    it->second.microseconds, it->second.Get("frame_over_floor"), it->second.Get("floor_us"));
-        std::printf("BM_LevelFrameSplit: physics phase %.1f us, %.3fx the floor\n", it->second.Get("physics_ns") * 1e-3,
-                    it->second.Get("physics_over_floor"));
-    }
+    // Where the frame goes beyond the floor: each phase as a share of the
+    // floor, so the parts add up to the frame's ratio (less the timing's own cost).
+    for (const char* n : {"5", "50"})
+        if (auto it = runs.find(std::string("BM_LevelFrameSplit/") + n); it != runs.end()) {
+            const auto& k = it->second;
+            const double floorNs = k.Get("floor_us") * 1e3;
+            auto share = [&](const char* name) { return floorNs > 0 ? k.Get(name) / floorNs : 0.0; };
+            std::printf("BM_LevelFrameSplit: %s puppets, frame %.1f us, %.3fx the floor (%.1f us, interleaved)\n", n,
+                        k.microseconds, k.Get("frame_over_floor"), k.Get("floor_us"));
+            std::printf("BM_LevelFrameSplit: %s puppets, over the floor: physics phase %.3f, logic %.3f (fixed %.3f), "
+                        "animation %.3f, render %.3f, other %.3f\n",
+                        n, k.Get("physics_over_floor"), share("logic_ns"), share("logic_fixed_ns"),
+                        share("animation_ns"), share("render_ns"), share("other_ns"));
+        }
     for (const char* n : {"5", "10", "20", "50"})
         if (auto it = runs.find(std::string("BM_LevelFrameScale/") + n); it != runs.end())
             std::printf("BM_LevelFrameScale: %s puppets, frame %.1f us, %.3fx the floor (%.1f us, interleaved)\n", n,

@@ -6,7 +6,10 @@
 
 namespace wf {
 
-Component::~Component() = default;
+Component::~Component() {
+    // A lookup kept on the object may point here.
+    if (_gameObject) _gameObject->ForgetLookups();
+}
 
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
 

@@ -9,6 +9,16 @@ GameObject::GameObject(Engine& engine, std::string name) : _engine(&engine), _na
 
 GameObject::~GameObject() = default;
 
+void GameObject::Remember(const void* type, Component* component, void* found) const {
+    // Replaces an answer whose component has been destroyed since.
+    for (Lookup& l : _lookups)
+        if (l.type == type) {
+            l = {type, component, found};
+            return;
+        }
+    _lookups.push_back({type, component, found});
+}
+
 GameObject& GameObject::Create(std::string name) { return Engine::Current().CreateObject(std::move(name)); }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
@@ -37,6 +47,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
+    _lookups.clear(); // a kept miss may now be a hit
     _engine->Register(c);
     if (_building || !_activeInHierarchy || _destroyPending) return;
     Ref<Component> alive(&c);

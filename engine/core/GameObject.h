@@ -15,6 +15,11 @@
 
 namespace wf {
 
+namespace detail {
+// One address per type: the key GetComponent keeps its answers under.
+template <class T> inline constexpr char ComponentTypeKey = 0;
+} // namespace detail
+
 class Scene;
 class Engine;
 
@@ -53,12 +58,25 @@ public:
     // Takes ownership of a component built elsewhere (the type registry).
     Component& AddComponent(std::unique_ptr<Component> component);
 
-    // First component of this object that is (or implements) T.
+    // First component of this object that is (or implements) T. Components
+    // look each other up every frame, so the answer (a miss too) is kept per
+    // type until a component is added or freed; a kept component that has
+    // since been destroyed sends the search round again.
     template <class T> T* GetComponent() const {
+        const void* type = &detail::ComponentTypeKey<T>;
+        for (const Lookup& l : _lookups)
+            if (l.type == type && (!l.component || !l.component->_destroyed)) return static_cast<T*>(l.found);
+        T* found = nullptr;
+        Component* component = nullptr;
         for (const auto& c : _components)
             if (!c->_destroyed)
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (T* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    component = c.get();
+                    break;
+                }
+        Remember(type, component, found);
+        return found;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -100,6 +118,9 @@ private:
 
     GameObject(Engine& engine, std::string name);
     void Attach(std::unique_ptr<Component> component);
+    void Remember(const void* type, Component* component, void* found) const;
+    // A component going away (Component's destructor).
+    void ForgetLookups() { _lookups.clear(); }
     void OnParentChanged();
     void RefreshActiveInHierarchy(bool parentActive);
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -123,6 +144,14 @@ private:
     // calls until it is.
     bool _building = false;
     Transform _transform{*this};
+    // GetComponent's answers, by type; a null component is a miss. Declared
+    // before the components, so it outlives them as they are freed.
+    struct Lookup {
+        const void* type;
+        Component* component;
+        void* found; // the component as the type asked for
+    };
+    mutable std::vector<Lookup> _lookups;
     std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
@@ -34,9 +33,20 @@ void Transform::MarkStampSeen() const {
 
 void Transform::UpdateWorld() const {
     if (!_dirty) return;
-    Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
+    // Translate x rotate x scale, written out: the rotation's axes scaled,
+    // the position last (every moved bone of every puppet, every frame).
+    const glm::mat3 r = glm::mat3_cast(_localRotation);
+    const Mat4 local(Vec4(r[0] * _localScale.x, 0), Vec4(r[1] * _localScale.y, 0), Vec4(r[2] * _localScale.z, 0),
+                     Vec4(_localPosition, 1));
     if (_parent) {
-        _localToWorld = _parent->GetLocalToWorldMatrix() * local;
+        // Both are affine (translate x rotate x scale all the way up): the
+        // bottom rows need no arithmetic.
+        const Mat4& p = _parent->GetLocalToWorldMatrix();
+        const Vec3 px(p[0]), py(p[1]), pz(p[2]), pt(p[3]);
+        for (int c = 0; c < 4; ++c) {
+            const Vec4& l = local[c];
+            _localToWorld[c] = Vec4(px * l.x + py * l.y + pz * l.z + pt * l.w, l.w);
+        }
         _worldRotation = glm::normalize(_parent->GetRotation() * _localRotation);
     } else {
         _localToWorld = local;

@@ -194,11 +194,14 @@ float SpringJoint::JointedMass(const Rigidbody& body) const {
     for (size_t next = 0; next < seen.size(); ++next) {
         const Rigidbody* at = seen[next];
         for (const Joint* j : world->_joints) {
-            if (j == this || j->IsBroken() || !j->IsEnabled() || dynamic_cast<const SpringJoint*>(j)) continue;
+            // Whether the joint touches this body first: that rules out all
+            // but a few of the world's joints, and the type test is not cheap.
             const Rigidbody* own = j->GetBody();
             const Rigidbody* other = j->connectedBody.Get();
             const Rigidbody* far = own == at ? other : other == at ? own : nullptr;
-            if (!far || far->isKinematic || std::find(seen.begin(), seen.end(), far) != seen.end()) continue;
+            if (!far || far->isKinematic || j == this || j->IsBroken() || !j->IsEnabled() ||
+                dynamic_cast<const SpringJoint*>(j) || std::find(seen.begin(), seen.end(), far) != seen.end())
+                continue;
             seen.push_back(far);
             mass += far->mass;
         }

@@ -123,20 +123,37 @@ void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
         r->CollectDraws(view, pass.draws);
     }
 
-    // Opaque first, grouped so that the backend rebinds textures and meshes
-    // rarely; then the see-through things far to near, as blending needs.
-    auto split = std::stable_partition(pass.draws.begin(), pass.draws.end(),
-                                       [](const DrawItem& d) { return !d.material.IsTransparent(); });
-    std::stable_sort(pass.draws.begin(), split, [](const DrawItem& a, const DrawItem& b) {
-        const uint64_t ta = TextureKey(a), tb = TextureKey(b);
-        if (ta != tb) return ta < tb;
-        return a.mesh->GetId() < b.mesh->GetId();
-    });
-    std::stable_sort(split, pass.draws.end(), [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+    SortDraws(pass.draws);
     for (const DrawItem& d : pass.draws)
         if (static_cast<size_t>(d.subMesh) < d.mesh->GetSubMeshes().size())
             _stats.triangles += d.mesh->GetSubMeshes()[static_cast<size_t>(d.subMesh)].indexCount / 3;
     _stats.drawItems += static_cast<int>(pass.draws.size());
+}
+
+// Opaque first, grouped so that the backend rebinds textures and meshes
+// rarely; then the see-through things far to near, as blending needs. Ties
+// keep the order of submission, as a stable sort would, without the buffer
+// a stable sort allocates each time.
+void RenderSystem::SortDraws(std::vector<DrawItem>& draws) {
+    _drawOrder.clear();
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const DrawItem& d = draws[i];
+        _drawOrder.push_back({d.material.IsTransparent(), TextureKey(d), d.mesh->GetId(), d.viewDepth, static_cast<uint32_t>(i)});
+    }
+    std::sort(_drawOrder.begin(), _drawOrder.end(), [](const DrawOrder& a, const DrawOrder& b) {
+        if (a.transparent != b.transparent) return b.transparent;
+        if (!a.transparent) {
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        } else if (a.depth != b.depth) {
+            return a.depth > b.depth;
+        }
+        return a.index < b.index;
+    });
+    _sortedDraws.clear();
+    for (const DrawOrder& o : _drawOrder) _sortedDraws.push_back(std::move(draws[o.index]));
+    draws.swap(_sortedDraws);
+    _sortedDraws.clear();
 }
 
 void RenderSystem::RenderFrame() {

@@ -84,7 +84,18 @@ private:
     std::vector<Light*> _lights;
     RenderFrameStats _stats;
     uint64_t _frameIndex = 0;
+    void SortDraws(std::vector<DrawItem>& draws);
+
     CameraPass _pass; // reused between cameras and frames to keep its capacity
+    // SortDraws' order and the list it is moved into, kept for their capacity.
+    struct DrawOrder {
+        bool transparent;
+        uint64_t texture, mesh; // opaque: grouped by these
+        float depth;            // see-through: far to near
+        uint32_t index;         // submission order breaks ties
+    };
+    std::vector<DrawOrder> _drawOrder;
+    std::vector<DrawItem> _sortedDraws;
     bool _warnedLights = false;
 };
 

@@ -99,14 +99,15 @@ void Renderer::EmitMesh(const std::shared_ptr<const Mesh>& mesh, const Mat4& mod
 }
 
 Bounds Renderer::TransformBounds(const Bounds& b, const Mat4& m) {
-    Vec3 lo(1e30f), hi(-1e30f);
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-        const Vec3 w = Vec3(m * Vec4(corner, 1));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-    }
-    return {lo, hi};
+    // The box's centre moves with the matrix; its half-size grows by each
+    // axis's reach along the world axes: the same box as its eight corners
+    // give, for a third of the work (every bone of every puppet, every frame).
+    const Vec3 centre = (b.min + b.max) * 0.5f;
+    const Vec3 half = (b.max - b.min) * 0.5f;
+    const Vec3 x(m[0]), y(m[1]), z(m[2]);
+    const Vec3 c = x * centre.x + y * centre.y + z * centre.z + Vec3(m[3]);
+    const Vec3 e = glm::abs(x) * half.x + glm::abs(y) * half.y + glm::abs(z) * half.z;
+    return {c - e, c + e};
 }
 
 } // namespace wf

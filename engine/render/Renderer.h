@@ -70,7 +70,7 @@ protected:
     void EmitMesh(const std::shared_ptr<const Mesh>& mesh, const Mat4& model, bool lit, const CameraView& view,
                   std::vector<DrawItem>& out) const;
     const Material& ResolveMaterial(int slot) const;
-    // Transforms a local box to a world box by its eight corners.
+    // The world box holding a local box moved by an affine matrix.
     static Bounds TransformBounds(const Bounds& local, const Mat4& m);
 
 private:

@@ -137,13 +137,16 @@ const std::vector<Vec3>& SkinnedMeshRenderer::Morph(const Mesh& mesh) {
     bool any = false;
     for (float w : _weights) any = any || w != 0;
     if (!any) return base;
-    _morphed.assign(base.begin(), base.end());
+    // The first shape writes base + its deltas, so the base is not copied first.
     const size_t n = base.size();
+    _morphed.resize(n);
+    const Vec3* from = base.data();
     for (size_t s = 0; s < _weights.size(); ++s) {
         const float w = _weights[s] * 0.01f;
         if (w == 0) continue;
         const std::vector<Vec3>& d = mesh.GetBlendShape(static_cast<int>(s)).deltas;
-        for (size_t i = 0; i < n; ++i) _morphed[i] += d[i] * w;
+        for (size_t i = 0; i < n; ++i) _morphed[i] = from[i] + d[i] * w;
+        from = _morphed.data();
     }
     return _morphed;
 }
@@ -183,39 +186,32 @@ void SkinnedMeshRenderer::Skin() {
         _skinned->MarkChanged();
     } else {
         if (!UpdateSkinMatrices(*mesh)) WarnBroken(*mesh);
-        // Blend shapes first, in bind space, added as each vertex is read.
-        _activeShapes.clear();
-        for (size_t sh = 0; sh < _weights.size(); ++sh)
-            if (_weights[sh] != 0)
-                _activeShapes.push_back({mesh->GetBlendShape(static_cast<int>(sh)).deltas.data(), _weights[sh] * 0.01f});
-        const std::vector<Vec3>& base = mesh->GetPositions();
+        // Blend shapes first, in bind space, a shape at a time; then each
+        // vertex moved by its bone, or blended when it has more than one.
+        // The bounds come from the bones: a running box over every vertex
+        // would cost more than the skinning.
+        const std::vector<Vec3>& src = Morph(*mesh);
         const size_t boneCount = bones.size();
-        Vec3 lo(1e30f), hi(-1e30f);
         for (size_t i = 0; i < n; ++i) {
-            Vec3 v = base[i];
-            for (const ActiveShape& a : _activeShapes) v += a.deltas[i] * a.weight;
-            Vec3 p;
+            const Vec3& v = src[i];
             if (const int rigid = _rigidBone[i]; rigid >= 0) {
-                p = Affine(_skinMatrices[static_cast<size_t>(rigid)], v);
-            } else {
-                const BoneWeight& bw = weights[i];
-                Vec3 c0(0.0f), c1(0.0f), c2(0.0f), c3(0.0f);
-                for (size_t k = 0; k < 4; ++k) {
-                    const float w = bw.weights[k];
-                    if (w == 0) continue;
-                    const Mat4& m = _skinMatrices[std::min<size_t>(bw.bones[k], boneCount)];
-                    c0 += Vec3(m[0]) * w;
-                    c1 += Vec3(m[1]) * w;
-                    c2 += Vec3(m[2]) * w;
-                    c3 += Vec3(m[3]) * w;
-                }
-                p = c0 * v.x + c1 * v.y + c2 * v.z + c3;
+                out[i] = Affine(_skinMatrices[static_cast<size_t>(rigid)], v);
+                continue;
             }
-            out[i] = p;
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
+            const BoneWeight& bw = weights[i];
+            Vec3 c0(0.0f), c1(0.0f), c2(0.0f), c3(0.0f);
+            for (size_t k = 0; k < 4; ++k) {
+                const float w = bw.weights[k];
+                if (w == 0) continue;
+                const Mat4& m = _skinMatrices[std::min<size_t>(bw.bones[k], boneCount)];
+                c0 += Vec3(m[0]) * w;
+                c1 += Vec3(m[1]) * w;
+                c2 += Vec3(m[2]) * w;
+                c3 += Vec3(m[3]) * w;
+            }
+            out[i] = c0 * v.x + c1 * v.y + c2 * v.z + c3;
         }
-        const Bounds bounds{lo, hi};
+        const Bounds bounds = BoundsFromBones();
         _skinned->MarkChanged(&bounds);
     }
     _bounds = _skinned->GetBounds();
@@ -226,6 +222,11 @@ void SkinnedMeshRenderer::SkinBoundsOnly(const Mesh& mesh) {
     SyncWeights();
     SyncMeshData(mesh);
     if (!UpdateSkinMatrices(mesh)) WarnBroken(mesh);
+    _bounds = BoundsFromBones();
+    _hasBounds = true;
+}
+
+Bounds SkinnedMeshRenderer::BoundsFromBones() const {
     const size_t shapes = _weights.size();
     Bounds world = Empty;
     for (size_t b = 0; b < _boneBoxes.size(); ++b) {
@@ -234,8 +235,7 @@ void SkinnedMeshRenderer::SkinBoundsOnly(const Mesh& mesh) {
         for (size_t sh = 0; sh < shapes; ++sh) reach += std::abs(_weights[sh]) * 0.01f * _boneMorphReach[b * shapes + sh];
         Include(world, TransformBounds(Grown(_boneBoxes[b], reach), _skinMatrices[b]));
     }
-    _bounds = world;
-    _hasBounds = true;
+    return world;
 }
 
 void SkinnedMeshRenderer::PrepareGpu(const Mesh& mesh) {

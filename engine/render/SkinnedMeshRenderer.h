@@ -7,9 +7,9 @@
 // the mesh (a vertex on one bone is moved by that bone alone, without
 // blending); for GPU skinning it hands the bind-pose mesh (re-morphed only
 // when the blend-shape weights change) and the skin matrices to the backend;
-// with nothing to draw it only updates the culling bounds. Those bounds come
-// from a bind-space box per bone, carried by the bone: conservative, since a
-// blended vertex lies between its bones' images of it.
+// with nothing to draw it only updates the culling bounds. The bounds, on
+// every path, come from a bind-space box per bone, carried by the bone:
+// conservative, since a blended vertex lies between its bones' images of it.
 // Invariant: _weights has one entry per blend shape of sharedMesh (kept in
 // step whenever the mesh changes).
 // Bad data (bone indices past the bone list, missing bind poses, a destroyed
@@ -65,6 +65,9 @@ private:
     // mesh's own when no weight is set).
     const std::vector<Vec3>& Morph(const Mesh& mesh);
     void SkinBoundsOnly(const Mesh& mesh);
+    // The world box of the bones' boxes, blend-shape reach included; needs
+    // the skin matrices of this frame.
+    Bounds BoundsFromBones() const;
     void PrepareGpu(const Mesh& mesh);
     void WarnBroken(const Mesh& mesh);
 
@@ -92,11 +95,6 @@ private:
     std::shared_ptr<const Mesh> _gpuMesh; // what the GPU skins this frame
     bool _gpuThisFrame = false;
 
-    struct ActiveShape {
-        const Vec3* deltas;
-        float weight; // 0..1 (and beyond)
-    };
-    std::vector<ActiveShape> _activeShapes;
     std::vector<Mat4> _skinMatrices;
     std::vector<Vec3> _morphed;
     Bounds _bounds;

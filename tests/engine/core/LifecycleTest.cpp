@@ -214,6 +214,59 @@ TEST(Lifecycle, GetComponentFindsTypesAndInterfaces) {
     EXPECT_EQ(leaf.GetComponent<IGreeter>(), nullptr);
 }
 
+struct Derived : Plain {};
+
+// GetComponent keeps its answers: each must still follow the object's
+// components as they are added, destroyed and freed.
+TEST(Lifecycle, GetComponentFollowsAddsAndRemovals) {
+    Engine engine;
+    GameObject& go = GameObject::Create("Go");
+    EXPECT_EQ(go.GetComponent<Plain>(), nullptr);
+    auto& derived = go.AddComponent<Derived>();
+    EXPECT_EQ(go.GetComponent<Plain>(), &derived) << "a miss kept before the add";
+    EXPECT_EQ(go.GetComponent<Derived>(), &derived);
+    EXPECT_EQ(go.GetComponent<IGreeter>(), nullptr);
+    auto& hello = go.AddComponent<Hello>();
+    EXPECT_EQ(go.GetComponent<Plain>(), &derived) << "the first in order stays the answer";
+    EXPECT_EQ(go.GetComponent<IGreeter>(), &hello);
+    EXPECT_EQ(go.GetComponent<Component>(), static_cast<Component*>(&derived));
+    auto& plain = go.AddComponent<Plain>();
+
+    Destroy(derived);
+    EXPECT_EQ(go.GetComponent<Plain>(), &derived) << "there until the end of the frame";
+    engine.Tick(Frame);
+    EXPECT_EQ(go.GetComponent<Derived>(), nullptr);
+    EXPECT_EQ(go.GetComponent<Plain>(), &plain);
+    EXPECT_EQ(go.GetComponent<Component>(), static_cast<Component*>(&hello));
+    Destroy(plain);
+    Destroy(hello);
+    engine.Tick(Frame);
+    EXPECT_EQ(go.GetComponent<Plain>(), nullptr);
+    EXPECT_EQ(go.GetComponent<IGreeter>(), nullptr);
+    EXPECT_EQ(go.GetComponent<Component>(), nullptr);
+    auto& again = go.AddComponent<Derived>();
+    EXPECT_EQ(go.GetComponent<Plain>(), &again);
+}
+
+// Destroying an object marks its components one by one before freeing them:
+// an OnDestroy looking its neighbours up sees none already destroyed.
+struct Prober : Component {
+    Plain** seen = nullptr;
+    void OnDestroy() override { *seen = GetGameObject().GetComponent<Plain>(); }
+};
+
+TEST(Lifecycle, GetComponentSkipsComponentsDestroyedEarlierInTheSameDestroy) {
+    Engine engine;
+    GameObject& go = GameObject::Create("Go");
+    auto& plain = go.AddComponent<Plain>();
+    Plain* seen = &plain;
+    go.AddComponent<Prober>().seen = &seen;
+    EXPECT_EQ(go.GetComponent<Plain>(), &plain); // the answer kept
+    Destroy(go);
+    engine.Tick(Frame);
+    EXPECT_EQ(seen, nullptr);
+}
+
 TEST(Lifecycle, FindWithTagSeesOnlyActiveObjects) {
     Engine engine;
     GameObject& cam = GameObject::Create("Camera");

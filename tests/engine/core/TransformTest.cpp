@@ -88,6 +88,29 @@ TEST(Transform, ChangeStampGrowsForTheWholeSubtree) {
     EXPECT_GT(child.GetChangeStamp(), before);
 }
 
+// A change leaves a still-dirty subtree alone: it must still reach a child
+// read between two changes of its parent, stamp and matrix alike.
+TEST(Transform, ChildReadBetweenTwoParentChangesFollowsTheSecond) {
+    Engine engine;
+    Transform& parent = GameObject::Create("P").GetTransform();
+    Transform& child = GameObject::Create("C", &parent).GetTransform();
+    Transform& grandchild = GameObject::Create("G", &child).GetTransform();
+    child.SetLocalPosition({0, 1, 0});
+    grandchild.SetLocalPosition({0, 0, 1});
+    parent.SetPosition({1, 0, 0});
+    ExpectVec(child.GetPosition(), {1, 1, 0});
+    const uint64_t stamp = grandchild.GetChangeStamp();
+    parent.SetPosition({2, 0, 0});
+    parent.SetPosition({3, 0, 0}); // the subtree still dirty from the first
+    ExpectVec(child.GetPosition(), {3, 1, 0});
+    ExpectVec(grandchild.GetPosition(), {3, 1, 1});
+    EXPECT_GT(grandchild.GetChangeStamp(), stamp);
+    const uint64_t read = grandchild.GetChangeStamp();
+    parent.SetPosition({4, 0, 0});
+    EXPECT_GT(grandchild.GetChangeStamp(), read);
+    ExpectVec(Vec3(grandchild.GetLocalToWorldMatrix()[3]), {4, 1, 1});
+}
+
 TEST(Transform, LookAtFacesTheTargetWithWorldUp) {
     Engine engine;
     Transform& t = GameObject::Create().GetTransform();

@@ -135,13 +135,17 @@ TEST(RenderPuppetSkinning, WithNothingToDrawOnlyTheBoundsAreKeptAndTheyHoldEvery
         exact.min = glm::min(exact.min, p);
         exact.max = glm::max(exact.max, p);
     }
-    for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_LE(bounds.min[axis], exact.min[axis] + 1e-4f) << axis;
-        EXPECT_GE(bounds.max[axis], exact.max[axis] - 1e-4f) << axis;
-        // Conservative (a turned box grows), but by less than a third of a metre.
-        EXPECT_LT(exact.min[axis] - bounds.min[axis], 0.33f) << axis;
-        EXPECT_LT(bounds.max[axis] - exact.max[axis], 0.33f) << axis;
-    }
+    // The CPU path takes its bounds from the bones too, not from the vertices.
+    Bounds skinned;
+    ASSERT_TRUE(r.GetWorldBounds(skinned));
+    for (const Bounds& b : {bounds, skinned})
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_LE(b.min[axis], exact.min[axis] + 1e-4f) << axis;
+            EXPECT_GE(b.max[axis], exact.max[axis] - 1e-4f) << axis;
+            // Conservative (a turned box grows), but by less than a third of a metre.
+            EXPECT_LT(exact.min[axis] - b.min[axis], 0.33f) << axis;
+            EXPECT_LT(b.max[axis] - exact.max[axis], 0.33f) << axis;
+        }
 }
 
 } // namespace
