@@ -4,7 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -69,17 +73,54 @@ void DesktopEventLog::Write(const std::string& service, const std::string& event
     line += '\n';
 
     std::lock_guard lock(_mutex);
-    std::error_code ignored;
-    std::filesystem::create_directories(_file.parent_path(), ignored);
-    std::ofstream out(_file, std::ios::binary | std::ios::app);
-    out << line;
-    out.flush();
-    if (!out && !_reportedFailure) {
+    const bool ok = AppendLine(line);
+    if (!ok && !_reportedFailure) {
         _reportedFailure = true;
         Log::Error("Desktop analytics: ", _file.string(), " cannot be written; events are lost");
-    } else if (out) {
+    } else if (ok) {
         _reportedFailure = false;
     }
+}
+
+DesktopEventLog::~DesktopEventLog() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+bool DesktopEventLog::AppendLine(const std::string& line) {
+    // The file stays open between events; only when it has been moved or
+    // removed (a reader rotating it) is it opened again, at its name.
+    struct stat atName {};
+    if (_fd >= 0 && (::stat(_file.c_str(), &atName) != 0 || atName.st_ino != _inode || atName.st_dev != _device)) {
+        ::close(_fd);
+        _fd = -1;
+    }
+    if (_fd < 0) {
+        std::error_code ignored;
+        std::filesystem::create_directories(_file.parent_path(), ignored);
+        _fd = ::open(_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        struct stat opened {};
+        if (_fd < 0 || ::fstat(_fd, &opened) != 0) {
+            if (_fd >= 0) ::close(_fd);
+            _fd = -1;
+            return false;
+        }
+        _inode = opened.st_ino;
+        _device = opened.st_dev;
+    }
+    // One write per line, straight to the kernel: a kill of the game after
+    // it returns keeps the line whole (nothing waits in a buffer of ours).
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(_fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(_fd);
+            _fd = -1;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace wf
