@@ -13,8 +13,9 @@
 //
 // Printed: the switch's min / median / max in ms (goal: at most 2 ms, no
 // dropped frame at 90 fps), the floor's, their ratio at the median, the
-// preference rewrites per switch (goal: 1), and how long the disk took behind
-// the frame (waiting for the writer after the switch frame).
+// preference rewrites per switch (goal: 1), how long the disk took behind
+// the frame (waiting for the writer after the switch frame), and the part of
+// the switch spent in the state change itself (the rest is the next frame).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -120,13 +121,14 @@ void LevelSwitch(benchmark::State& state) {
         state.SkipWithError("the game did not reach its gameplay scene");
         return;
     }
-    std::vector<double> switches, floors, behind;
+    std::vector<double> switches, sends, floors, behind;
     long writes = 0;
     const int32_t firstCount = PrefsData::GetLevelCount.Get();
     for (auto _ : state) {
         const long writesBefore = PlayerPrefs::FileWrites();
         const auto t0 = Clock::now();
         GameEvents::GameStateChanged.Send(GameState::LevelComplete);
+        const auto tSent = Clock::now();
         game.Frame();
         const auto t1 = Clock::now();
         writes += PlayerPrefs::FileWrites() - writesBefore;
@@ -135,26 +137,28 @@ void LevelSwitch(benchmark::State& state) {
         game.Frame();
         const auto t3 = Clock::now();
         switches.push_back(Ms(t0, t1));
+        sends.push_back(Ms(t0, tSent));
         behind.push_back(Ms(t1, t2));
         floors.push_back(Ms(t2, t3));
         state.SetIterationTime(Ms(t0, t1) / 1000);
     }
     if (PrefsData::GetLevelCount.Get() != firstCount + int32_t(state.iterations()))
         state.SkipWithError("a switch did not advance the level");
-    const Spread s = SpreadOf(switches), f = SpreadOf(floors), b = SpreadOf(behind);
+    const Spread s = SpreadOf(switches), f = SpreadOf(floors), b = SpreadOf(behind), sent = SpreadOf(sends);
     state.counters["switch_min_ms"] = s.min;
     state.counters["switch_median_ms"] = s.median;
     state.counters["switch_max_ms"] = s.max;
+    state.counters["send_median_ms"] = sent.median;
     state.counters["frame_median_ms"] = f.median;
     state.counters["ratio"] = f.median > 0 ? s.median / f.median : 0;
     state.counters["pref_writes_per_switch"] = double(writes) / double(state.iterations());
     state.counters["disk_behind_median_ms"] = b.median;
     std::printf("level switch on %s%s: %.3f / %.3f / %.3f ms (min / median / max), an ordinary frame %.3f / %.3f / "
                 "%.3f ms, switch / frame %.2fx at the median; %.2f preference rewrites a switch, written %.3f / %.3f / "
-                "%.3f ms behind the frame\n",
+                "%.3f ms behind the frame; of the switch, the state change itself (reports, stores, the next level built) %.3f / %.3f / %.3f ms\n",
                 Folder().parent_path().c_str(), IsTmpfs(Folder().parent_path()) ? " (tmpfs: no real disk!)" : " (disk)",
                 s.min, s.median, s.max, f.min, f.median, f.max, f.median > 0 ? s.median / f.median : 0,
-                double(writes) / double(state.iterations()), b.min, b.median, b.max);
+                double(writes) / double(state.iterations()), b.min, b.median, b.max, sent.min, sent.median, sent.max);
 }
 BENCHMARK(LevelSwitch)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 

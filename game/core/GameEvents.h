@@ -48,7 +48,8 @@ public:
     // Sees every Send (event name, arguments as text) when set; free when not.
     using SendObserver = std::function<void(std::string_view event, const std::string& args)>;
     static void SetSendObserver(SendObserver observer);
-    static bool HasSendObserver();
+    // Inline, as every Send asks it first.
+    static bool HasSendObserver() { return _observing; }
     static void NotifySend(std::string_view event, const std::string& args);
 
     // A receiver and one of its member functions, stored without allocating:
@@ -165,6 +166,10 @@ public:
     };
     using ActionNoArgs = ActionOf<>;
 
+private:
+    static inline bool _observing = false; // an observer is set
+
+public:
     static Event<PuppetHandler*> BrokeARagDoll;
     static Event<bool> OnStartInput;
     static Event<GameState> GameStateChanged;
