@@ -12,7 +12,8 @@
 // and written during the next frame, stamped with that frame (the game clock
 // is only read on the game thread). Each line is written whole, with one
 // write to the file, which stays open (appending) from the first event on:
-// an event costs the frame no open or close, and a kill loses no finished line.
+// an event costs the frame no open or close, and a kill loses no finished
+// line (a part line it may leave is cut off when the file is next opened).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,9 @@ private:
     // Appends one line to the open file (opened, or opened again when it was
     // moved or removed); false when it cannot be written.
     bool AppendLine(const std::string& line);
+    // Cuts a part line left at the end of the file by a kill (`size`: the
+    // file's length), so that the file holds whole lines only.
+    void DropTornTail(long size);
 
     std::mutex _mutex;
     std::filesystem::path _file;

@@ -1,7 +1,9 @@
 // The events file under kills: a forked child appends events through the
 // desktop log (the file held open between them) and is killed with SIGKILL
-// at moments spread over its writing. After every kill each line of the file
-// is a whole JSON record, and every event whose append had returned is there.
+// at moments spread over its writing. After every kill every event whose
+// append had returned is there as a whole JSON line; a kill inside a write
+// may leave a part line at the end (the kernel stops a write between pages),
+// which the next start cuts off.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -46,7 +48,24 @@ static_assert(std::atomic<long>::is_always_lock_free, "shared between processes"
     }
 }
 
-TEST(DesktopEventKill, AKillNeverLeavesAPartLineOrLosesAnAppendedEvent) {
+// Whole lines of the file; `tornTail` tells whether it ends in a part line.
+long WholeLines(const fs::path& file, bool& tornTail) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    long lines = 0;
+    tornTail = false;
+    while (std::getline(in, line)) {
+        if (in.eof()) { // no newline after it: a write the kill cut short
+            tornTail = true;
+            break;
+        }
+        EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << "line " << lines << " is not whole";
+        ++lines;
+    }
+    return lines;
+}
+
+TEST(DesktopEventKill, AKillLosesNoAppendedEventAndThePartLineItMayLeaveIsCutAtTheNextStart) {
     const fs::path dir = fs::temp_directory_path() / ("webfling-events-kill-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path file = dir / "service-events.jsonl";
@@ -54,9 +73,9 @@ TEST(DesktopEventKill, AKillNeverLeavesAPartLineOrLosesAnAppendedEvent) {
     ASSERT_NE(shared, MAP_FAILED);
     Progress* progress = new (shared) Progress;
 
+    long whole = 0;
     for (int kill = 0; kill < Kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        fs::remove(file); // each child opens a fresh file: only its own lines to read
         progress->appended = 0;
         std::fflush(stdout);
         std::fflush(stderr);
@@ -74,17 +93,21 @@ TEST(DesktopEventKill, AKillNeverLeavesAPartLineOrLosesAnAppendedEvent) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself";
         ASSERT_GE(progress->appended.load(), until) << "the child did not get going";
 
-        std::ifstream in(file, std::ios::binary);
-        std::string line;
-        long lines = 0;
-        while (std::getline(in, line)) {
-            ASSERT_FALSE(in.eof()) << "the last line has no end: " << line.substr(0, 80);
-            const auto record = nlohmann::json::parse(line, nullptr, false);
-            ASSERT_FALSE(record.is_discarded()) << "line " << lines << " is not whole";
-            ++lines;
-        }
-        EXPECT_GE(lines, progress->appended.load()) << "an event whose append returned is missing";
+        bool torn = false;
+        const long now = WholeLines(file, torn);
+        // The child began by cutting any part line the last kill left.
+        EXPECT_GE(now, whole + progress->appended.load()) << "an event whose append returned is missing";
+        whole = now;
     }
+    // The next start leaves whole lines only, the new one after them.
+    MainThread::Adopt();
+    {
+        DesktopEventLog log(file, {});
+        log.Append("GameAnalytics", "progression", {{"n", -1}});
+    }
+    bool torn = true;
+    EXPECT_EQ(WholeLines(file, torn), whole + 1);
+    EXPECT_FALSE(torn);
     ::munmap(shared, sizeof(Progress));
     fs::remove_all(dir);
 }
