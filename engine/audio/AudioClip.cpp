@@ -36,14 +36,53 @@ bool DecodeSound(const uint8_t* data, size_t size, DecodedSound& sound, std::str
     return false;
 }
 
+bool ReadSoundHeader(const uint8_t* data, size_t size, DecodedSound& sound, std::string& reason) {
+    if (OggReader::LooksLikeOgg(data, size)) return OggReader::ReadHeader(data, size, sound, reason);
+    if (WavReader::LooksLikeWav(data, size)) return WavReader::ReadHeader(data, size, sound, reason);
+    reason = size == 0 ? "the file is empty" : "neither an Ogg Vorbis nor a WAV file";
+    return false;
+}
+
 } // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples)
-    : _name(std::move(name)), _channels(channels), _frequency(frequency), _samples(std::move(samples)),
-      _id(gNextClipId.fetch_add(1)) {
+    : _name(std::move(name)), _channels(channels), _frequency(frequency), _frames(0), _samples(std::move(samples)),
+      _decoded(true), _id(gNextClipId.fetch_add(1)) {
     WF_ASSERT(channels == 1 || channels == 2, "a clip is mono or stereo");
     WF_ASSERT(frequency > 0, "a clip has a positive sample rate");
     WF_ASSERT(_samples.size() % size_t(channels) == 0, "a clip holds whole frames");
+    _frames = _samples.size() / size_t(channels);
+    std::call_once(_decodeOnce, [] {}); // nothing left to decode
+}
+
+AudioClip::AudioClip(std::string name, const DecodedSound& header, std::vector<uint8_t> encoded)
+    : _name(std::move(name)), _channels(header.channels), _frequency(header.frequency), _frames(header.frames),
+      _encoded(std::move(encoded)), _id(gNextClipId.fetch_add(1)) {
+    WF_ASSERT(_channels == 1 || _channels == 2, "a clip is mono or stereo");
+    WF_ASSERT(_frequency > 0, "a clip has a positive sample rate");
+}
+
+const std::vector<int16_t>& AudioClip::GetSamples() const {
+    std::call_once(_decodeOnce, [this] { DecodeNow(); });
+    return _samples;
+}
+
+void AudioClip::DecodeNow() const {
+    DecodedSound sound;
+    std::string reason;
+    if (!DecodeSound(_encoded.data(), _encoded.size(), sound, reason)) {
+        Log::Error("audio clip ", _name, ": ", reason, "; it plays as silence");
+    } else if (sound.channels != _channels || sound.frequency != _frequency) {
+        Log::Error("audio clip ", _name, ": the stream changes its format after its header; it plays as silence");
+        sound.samples.clear();
+    } else if (sound.frames != _frames) {
+        Log::Warning("audio clip ", _name, ": the header claims ", _frames, " frames, the stream holds ", sound.frames,
+                     "; kept at the claimed length");
+    }
+    _samples = std::move(sound.samples);
+    _samples.resize(_frames * size_t(_channels)); // silence where the stream fell short
+    std::vector<uint8_t>().swap(_encoded);
+    _decoded.store(true, std::memory_order_release);
 }
 
 const std::vector<std::string>& AudioClip::FileExtensions() {
@@ -52,13 +91,13 @@ const std::vector<std::string>& AudioClip::FileExtensions() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* data, size_t size, std::string name, std::string& error) {
-    DecodedSound sound;
+    DecodedSound header;
     std::string reason;
-    if (!DecodeSound(data, size, sound, reason)) {
+    if (!ReadSoundHeader(data, size, header, reason)) {
         error = name + ": " + reason;
         return nullptr;
     }
-    return std::make_shared<AudioClip>(std::move(name), sound.channels, sound.frequency, std::move(sound.samples));
+    return std::make_shared<AudioClip>(std::move(name), header, std::vector<uint8_t>(data, data + size));
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file, std::string_view displayName,
@@ -69,14 +108,14 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
         error = read.ErrorText(); // names the file itself
         return nullptr;
     }
-    const std::vector<uint8_t>& bytes = read.Value();
+    std::vector<uint8_t>& bytes = read.Value();
     std::string reason;
-    DecodedSound sound;
-    if (!DecodeSound(bytes.data(), bytes.size(), sound, reason)) {
+    DecodedSound header;
+    if (!ReadSoundHeader(bytes.data(), bytes.size(), header, reason)) {
         error = shown + ": " + reason;
         return nullptr;
     }
-    return std::make_shared<AudioClip>(file.stem().string(), sound.channels, sound.frequency, std::move(sound.samples));
+    return std::make_shared<AudioClip>(file.stem().string(), header, std::move(bytes));
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {

@@ -1,8 +1,16 @@
 #pragma once
-// A sound decoded once into memory: 16-bit samples, mono or stereo, at the
-// file's own rate. Immutable after it is made, so backends share it freely
-// (OpenAL keeps one buffer per clip for as long as the clip lives).
+// A sound in memory: 16-bit samples, mono or stereo, at the file's own rate.
+// A clip loaded from a file keeps the file's bytes and only its format and
+// length until its samples are first asked for (a real device playing it):
+// with no device (headless, tests) nothing is ever decoded, yet the length
+// and format are known from the start. Immutable as seen from outside, so
+// backends share it freely (OpenAL keeps one buffer per clip for as long as
+// the clip lives); the one decode is guarded for callers on any thread.
 // Only mono clips are placed in space; stereo ones always play as recorded.
+//
+// Invariant: GetSamples().size() == GetSampleFrames() * GetChannels(). A
+// stream that proves shorter than its header claimed is padded with silence
+// (longer: cut) and said once in the log, so the length never changes.
 //
 // Loading never throws: a missing or broken file gives nullptr and a message
 // naming the file. For the asset module, "Sounds/<name>" resolves through
@@ -13,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +34,9 @@ class AudioClip {
 public:
     // samples: interleaved, a whole number of frames; channels 1 or 2.
     AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> samples);
+    // Not decoded yet: the file's bytes and what its header says (checked by
+    // the reader's ReadHeader).
+    AudioClip(std::string name, const DecodedSound& header, std::vector<uint8_t> encoded);
 
     // The extensions a resource path tries, in order.
     static const std::vector<std::string>& FileExtensions();
@@ -44,18 +56,27 @@ public:
     int GetChannels() const { return _channels; }
     int GetFrequency() const { return _frequency; }
     // Frames (samples per channel).
-    size_t GetSampleFrames() const { return _samples.size() / size_t(_channels); }
+    size_t GetSampleFrames() const { return _frames; }
     // Seconds.
     float GetLength() const { return float(double(GetSampleFrames()) / _frequency); }
-    const std::vector<int16_t>& GetSamples() const { return _samples; }
+    // Decodes the clip on the first call.
+    const std::vector<int16_t>& GetSamples() const;
+    bool IsDecoded() const { return _decoded.load(std::memory_order_acquire); }
     // Process-unique, never reused.
     uint64_t GetId() const { return _id; }
 
 private:
+    void DecodeNow() const;
+
     std::string _name;
     int _channels;
     int _frequency;
-    std::vector<int16_t> _samples;
+    size_t _frames;
+    // Written once, under _decodeOnce; read only after it.
+    mutable std::vector<int16_t> _samples;
+    mutable std::vector<uint8_t> _encoded; // emptied by the decode
+    mutable std::once_flag _decodeOnce;
+    mutable std::atomic<bool> _decoded{false};
     uint64_t _id;
 };
 

@@ -53,19 +53,21 @@ std::string DescribeVorbisError(long code) {
 
 bool OggReader::LooksLikeOgg(const uint8_t* data, size_t size) { return size >= 4 && std::memcmp(data, "OggS", 4) == 0; }
 
-bool OggReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std::string& error) {
-    if (size > size_t(std::numeric_limits<int>::max())) {
+namespace {
+
+// Opens the stream and checks its format; on success `vorbis` is open and
+// the caller clears it.
+bool Open(MemoryFile& file, OggVorbis_File& vorbis, std::string& error) {
+    if (file.size > size_t(std::numeric_limits<int>::max())) {
         error = "the file is too large";
         return false;
     }
     // The decoder would hunt for a stream further in (and leaks a little when
     // it finds a broken one there): a clip starts with its first page.
-    if (!LooksLikeOgg(data, size)) {
+    if (!OggReader::LooksLikeOgg(file.data, file.size)) {
         error = "not an Ogg Vorbis stream";
         return false;
     }
-    MemoryFile file{data, size};
-    OggVorbis_File vorbis;
     const ov_callbacks callbacks{Read, Seek, nullptr, Tell};
     if (const int code = ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks); code < 0) {
         error = DescribeVorbisError(code);
@@ -77,12 +79,44 @@ bool OggReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std:
         ov_clear(&vorbis);
         return false;
     }
-    if (info->rate < long(MinFrequency) || info->rate > long(MaxFrequency)) {
-        error = std::to_string(info->rate) + " samples a second; clips are played at " + std::to_string(MinFrequency) +
-                " to " + std::to_string(MaxFrequency);
+    if (info->rate < long(OggReader::MinFrequency) || info->rate > long(OggReader::MaxFrequency)) {
+        error = std::to_string(info->rate) + " samples a second; clips are played at " +
+                std::to_string(OggReader::MinFrequency) + " to " + std::to_string(OggReader::MaxFrequency);
         ov_clear(&vorbis);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool OggReader::ReadHeader(const uint8_t* data, size_t size, DecodedSound& out, std::string& error) {
+    MemoryFile file{data, size};
+    OggVorbis_File vorbis;
+    if (!Open(file, vorbis, error)) return false;
+    const vorbis_info* info = ov_info(&vorbis, -1);
+    const ogg_int64_t frames = ov_pcm_total(&vorbis, 0); // the first logical stream: the one that plays
+    out.channels = info->channels;
+    out.frequency = int(info->rate);
+    out.samples.clear();
+    ov_clear(&vorbis);
+    if (frames <= 0) {
+        error = "the stream holds no samples";
+        return false;
+    }
+    if (frames > ogg_int64_t(MaxSeconds) * out.frequency) {
+        error = "longer than " + std::to_string(MaxSeconds) + " seconds";
+        return false;
+    }
+    out.frames = size_t(frames);
+    return true;
+}
+
+bool OggReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std::string& error) {
+    MemoryFile file{data, size};
+    OggVorbis_File vorbis;
+    if (!Open(file, vorbis, error)) return false;
+    const vorbis_info* info = ov_info(&vorbis, -1);
     const int channels = info->channels;
     out.channels = channels;
     out.frequency = int(info->rate);
@@ -121,6 +155,7 @@ bool OggReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std:
         error = lastError != 0 ? DescribeVorbisError(lastError) : "the stream holds no samples";
         return false;
     }
+    out.frames = out.samples.size() / size_t(channels);
     return true;
 }
 

@@ -105,8 +105,10 @@ bool WavReader::LooksLikeWav(const uint8_t* data, size_t size) {
     return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
 }
 
-bool WavReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std::string& error) {
-    if (!LooksLikeWav(data, size)) {
+namespace {
+
+bool Read(const uint8_t* data, size_t size, DecodedSound& out, std::string& error, bool convert) {
+    if (!WavReader::LooksLikeWav(data, size)) {
         error = "not a WAV file (no RIFF/WAVE header)";
         return false;
     }
@@ -142,6 +144,9 @@ bool WavReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std:
             const int bytesPerSample = format.bits / 8;
             out.channels = format.channels;
             out.frequency = format.frequency;
+            out.frames = frames;
+            out.samples.clear();
+            if (!convert) return true;
             out.samples.resize(frames * size_t(format.channels));
             for (size_t i = 0; i < out.samples.size(); ++i)
                 out.samples[i] = ConvertSample(body + i * size_t(bytesPerSample), format);
@@ -151,6 +156,16 @@ bool WavReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std:
     }
     error = haveFormat ? "no 'data' chunk" : "no 'fmt ' chunk";
     return false;
+}
+
+} // namespace
+
+bool WavReader::Decode(const uint8_t* data, size_t size, DecodedSound& out, std::string& error) {
+    return Read(data, size, out, error, true);
+}
+
+bool WavReader::ReadHeader(const uint8_t* data, size_t size, DecodedSound& out, std::string& error) {
+    return Read(data, size, out, error, false);
 }
 
 } // namespace wf

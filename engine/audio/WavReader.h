@@ -17,6 +17,9 @@ public:
     // True if the bytes start like a WAV file (for picking a decoder).
     static bool LooksLikeWav(const uint8_t* data, size_t size);
     static bool Decode(const uint8_t* data, size_t size, DecodedSound& out, std::string& error);
+    // Every check of Decode, and the format and length, without converting
+    // the samples: a file that passes it decodes.
+    static bool ReadHeader(const uint8_t* data, size_t size, DecodedSound& out, std::string& error);
 };
 
 } // namespace wf

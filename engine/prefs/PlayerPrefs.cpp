@@ -25,6 +25,7 @@ struct Facade {
     fs::path platformDefault;
     PlayerPrefs::WriteObserver observer;
     fs::path openDirectory; // the folder of the open store
+    bool writeBehind = true;
 };
 
 using Written = std::vector<std::pair<std::string, std::string>>;
@@ -47,10 +48,23 @@ fs::path ResolveDirectory(const Facade& f) {
     return PlayerPrefs::DefaultDirectory();
 }
 
+// At a normal exit the changes still waiting reach the disk before the
+// process goes (the facade itself is never destroyed).
+void FlushAtExit() {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    f.store.reset();
+}
+
 PrefsStore& Store(Facade& f) {
     if (!f.store) {
         f.openDirectory = ResolveDirectory(f);
         f.store.emplace(PrefsStore::OpenDirectory(f.openDirectory));
+        if (f.writeBehind) {
+            static const bool registered = std::atexit(FlushAtExit) == 0;
+            (void)registered;
+            f.store->SetWriteBehind(true);
+        }
     }
     return *f.store;
 }
@@ -142,6 +156,25 @@ void PlayerPrefs::SetWriteObserver(WriteObserver observer) {
     Facade& f = TheFacade();
     std::lock_guard lock(f.mutex);
     f.observer = std::move(observer);
+}
+
+void PlayerPrefs::SetWriteBehind(bool on) {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    f.writeBehind = on;
+    if (f.store) f.store->SetWriteBehind(on);
+}
+
+bool PlayerPrefs::Flush() {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    return Store(f).Flush();
+}
+
+long PlayerPrefs::FileWrites() {
+    Facade& f = TheFacade();
+    std::lock_guard lock(f.mutex);
+    return f.store ? f.store->FileWrites() : 0;
 }
 
 bool PlayerPrefs::IsSaved() {

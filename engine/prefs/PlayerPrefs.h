@@ -1,7 +1,11 @@
 #pragma once
 // The game's preference store, as game code calls it:
 // PlayerPrefs::GetInt("curLevelIndex", 0). A static facade over one PrefsStore,
-// opened lazily on first use; every Set/Delete is on disk when it returns.
+// opened lazily on first use. Every Set/Delete is in memory (and read back)
+// when it returns and written to disk behind the game by the store's writer
+// thread, so a level switch waits for no fsync; a kill leaves the last file
+// written, whole. A normal exit, Flush, Reopen and a change of folder wait
+// for the writes in flight.
 //
 // Where the file lives (first that applies), as <folder>/prefs.json:
 //   1. SetDirectory(path)           — the app's command-line option, tests
@@ -66,7 +70,15 @@ public:
     // when unset). Not created here; the store creates it when it opens.
     static std::filesystem::path DefaultDirectory();
     // false while the last write to disk has failed (the value is in memory).
+    // Waits for the writes in flight.
     static bool IsSaved();
+    // Waits until the file holds every change made so far; returns IsSaved().
+    static bool Flush();
+    // true (the default): writes go behind the game; false: each Set is on
+    // disk when it returns. Applies to the open store too.
+    static void SetWriteBehind(bool on);
+    // Rewrites of the file the open store has asked for (0 before it opens).
+    static long FileWrites();
 };
 
 } // namespace wf

@@ -1,6 +1,8 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/core/Files.h"
+#include "engine/prefs/PrefsWriter.h"
+
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
@@ -232,13 +234,17 @@ PrefsStore::PrefsStore(fs::path file) : _file(std::move(file)) {
         _otherOwner = true;
     if (_otherOwner) {
         _saved = false;
-    } else {
+    } else if (!_joinedLock) {
+        // A store of this same process already on the folder may have a
+        // write in flight behind it: its temp file is not stale.
         RemoveStaleTemps();
     }
     Load();
 }
 
 PrefsStore::~PrefsStore() = default;
+PrefsStore::PrefsStore(PrefsStore&&) noexcept = default;
+PrefsStore& PrefsStore::operator=(PrefsStore&&) noexcept = default;
 
 bool PrefsStore::TryLock() {
     const std::string path = LockPath(_file);
@@ -247,6 +253,7 @@ bool PrefsStore::TryLock() {
     if (auto it = locks.find(path); it != locks.end()) {
         if (auto held = it->second.lock(); held && held->owner == ::getpid()) {
             _lock = std::move(held);
+            _joinedLock = true;
             return true;
         }
     }
@@ -439,12 +446,12 @@ bool PrefsStore::Put(std::string key, Value value) {
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
     std::string k = Repaired(key, "key");
     auto it = _values.find(k);
-    if (_saved && it != _values.end() && it->second == Value(value)) return;
+    if (Saved() && it != _values.end() && it->second == Value(value)) return;
     if (Put(std::move(k), Value(value))) Save();
 }
 
 void PrefsStore::SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
-    bool changed = !_saved;
+    bool changed = !Saved();
     for (const auto& [key, value] : values) {
         std::string k = Repaired(key, "key");
         auto it = _values.find(k);
@@ -458,20 +465,20 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     std::string k = Repaired(key, "key");
     Value v(Repaired(value, "string value"));
     auto it = _values.find(k);
-    if (_saved && it != _values.end() && it->second == v) return;
+    if (Saved() && it != _values.end() && it->second == v) return;
     if (Put(std::move(k), std::move(v))) Save();
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
-    if (it == _values.end() && _saved) return;
+    if (it == _values.end() && Saved()) return;
     if (_otherOwner) _unsaved.insert_or_assign(std::string(key), std::nullopt);
     if (it != _values.end()) _values.erase(it);
     Save();
 }
 
 void PrefsStore::DeleteAll() {
-    if (_values.empty() && _saved) return;
+    if (_values.empty() && Saved()) return;
     if (_otherOwner) {
         _deletedAll = true;
         _unsaved.clear();
@@ -519,7 +526,7 @@ void PrefsStore::TakeOver() {
     _unsaved.clear();
     _deletedAll = false;
     _otherOwner = false;
-    RemoveStaleTemps();
+    if (!_joinedLock) RemoveStaleTemps();
 }
 
 void PrefsStore::Save() {
@@ -536,9 +543,40 @@ void PrefsStore::Save() {
         }
         TakeOver();
     }
+    ++_fileWrites;
+    if (_writer) {
+        // The text is made here, from the values as they are now; only the
+        // disk work leaves the caller's thread.
+        _saved = true;
+        _writer->Submit(Serialize());
+        return;
+    }
     std::string error = WriteAtomically(_file, Serialize());
     _saved = error.empty();
     if (!_saved) Log::Error("prefs: could not save ", _file.string(), ": ", error, "; the value is kept in memory for this run");
 }
+
+void PrefsStore::SetWriteBehind(bool on) {
+    if (on == static_cast<bool>(_writer)) return;
+    if (!on) {
+        _saved = _saved && _writer->Flush();
+        _writer.reset();
+        return;
+    }
+    _writer = std::make_unique<PrefsWriter>(
+        _file, [](const fs::path& file, const std::string& text) { return WriteAtomically(file, text); });
+}
+
+bool PrefsStore::Flush() {
+    if (_writer && !_writer->Flush()) return false;
+    return _saved;
+}
+
+bool PrefsStore::IsSaved() const {
+    if (!_saved) return false;
+    return !_writer || _writer->Flush();
+}
+
+bool PrefsStore::Saved() const { return _saved && (!_writer || _writer->LastWriteSucceeded()); }
 
 } // namespace wf

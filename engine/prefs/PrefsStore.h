@@ -40,6 +40,8 @@
 
 namespace wf {
 
+class PrefsWriter;
+
 class PrefsStore {
 public:
     static constexpr std::string_view FileName = "prefs.json";
@@ -61,9 +63,10 @@ public:
     // <file>.corrupt (or .corrupt.1, .corrupt.2, ... if that name is taken).
     explicit PrefsStore(std::filesystem::path file);
 
+    // Waits for a write still running behind (see SetWriteBehind).
     ~PrefsStore();
-    PrefsStore(PrefsStore&&) = default;
-    PrefsStore& operator=(PrefsStore&&) = default;
+    PrefsStore(PrefsStore&&) noexcept;
+    PrefsStore& operator=(PrefsStore&&) noexcept;
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
@@ -78,7 +81,8 @@ public:
     std::vector<std::string> Keys() const;
 
     // Each of these rewrites the file before returning (unless nothing
-    // changed and the file already holds the values). A key that held the
+    // changed and the file already holds the values); with write-behind on,
+    // the new text is handed to the writer thread instead. A key that held the
     // other type is replaced. Keys and strings must be UTF-8: invalid bytes are
     // replaced by U+FFFD, with an error logged, so memory and file agree.
     void SetInt(std::string_view key, std::int32_t value);
@@ -89,10 +93,22 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // On: every change is serialised at once but written to disk by a
+    // thread of the store's own (PrefsWriter), so a change costs no fsync.
+    // A kill still leaves a whole file: the last one written, which is never
+    // older than the one before it. Off (the default): written before the
+    // change returns. Turning it off waits for the writes in flight.
+    void SetWriteBehind(bool on);
+    // Waits until the file holds every change made so far; returns IsSaved().
+    bool Flush();
+
     const std::filesystem::path& FilePath() const { return _file; }
     // false after a write failed, until a later write succeeds; false too
-    // while another running game owns the folder.
-    bool IsSaved() const { return _saved; }
+    // while another running game owns the folder. Waits for a write behind.
+    bool IsSaved() const;
+    // Rewrites of the file asked for so far (each change that needed one;
+    // behind, a later one may replace one still waiting).
+    long FileWrites() const { return _fileWrites; }
     // false while another running game holds the folder's lock.
     bool OwnsFolder() const { return !_otherOwner; }
 
@@ -118,6 +134,8 @@ private:
     // Stores one change in memory; false (logged) when it breaks a bound.
     bool Put(std::string key, Value value);
     void Save();
+    // No write has failed (one behind: none finished so far), without waiting.
+    bool Saved() const;
     std::string Serialize() const;
 
     std::filesystem::path _file;
@@ -129,11 +147,16 @@ private:
     // Held while this store owns the folder; null while another game does
     // (or no lock can be had here).
     std::shared_ptr<FolderLock> _lock;
+    // Set while writing behind; declared after the lock so that it finishes
+    // its last write before the lock goes.
+    std::unique_ptr<PrefsWriter> _writer;
+    long _fileWrites = 0;
     // While another game owns the folder: this run's changes (nullopt: a
     // deleted key), merged into the file once the lock is ours.
     std::map<std::string, std::optional<Value>, std::less<>> _unsaved;
     bool _deletedAll = false;
     bool _otherOwner = false; // another running game holds the folder's lock
+    bool _joinedLock = false; // the lock was already held by another store of this process
     bool _lockWarned = false;
 };
 

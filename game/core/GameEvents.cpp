@@ -26,8 +26,10 @@ GameEvents::Event<> GameEvents::OnEndTheInput{"OnEndTheInput"};
 GameEvents::Event<> GameEvents::AdjustTheSettings{"AdjustTheSettings"};
 GameEvents::Event<Enums::PanelType> GameEvents::OnOpenPanel{"OnOpenPanel"};
 
-void GameEvents::SetSendObserver(SendObserver observer) { Observer() = std::move(observer); }
-bool GameEvents::HasSendObserver() { return static_cast<bool>(Observer()); }
+void GameEvents::SetSendObserver(SendObserver observer) {
+    Observer() = std::move(observer);
+    _observing = static_cast<bool>(Observer());
+}
 void GameEvents::NotifySend(std::string_view event, const std::string& args) {
     if (Observer()) Observer()(event, args);
 }

@@ -48,7 +48,8 @@ public:
     // Sees every Send (event name, arguments as text) when set; free when not.
     using SendObserver = std::function<void(std::string_view event, const std::string& args)>;
     static void SetSendObserver(SendObserver observer);
-    static bool HasSendObserver();
+    // Inline, as every Send asks it first.
+    static bool HasSendObserver() { return _observing; }
     static void NotifySend(std::string_view event, const std::string& args);
 
     // A receiver and one of its member functions, stored without allocating:
@@ -107,14 +108,15 @@ public:
             std::erase(Writable(), listener);
         }
         void Send(Args... args) {
-            if (HasSendObserver()) NotifySend(_name, ArgsText(args...));
+            if (HasSendObserver()) [[unlikely]]
+                Observe(args...);
             List* list = _current.get();
             if (list->items.empty()) return;
             ++list->sending;
             for (const auto& l : list->items)
                 if (l.IsAlive()) l.Call(args...);
-            if (--list->sending == 0 && list != _current.get())
-                std::erase_if(_retired, [list](const std::unique_ptr<List>& r) { return r.get() == list; });
+            if (--list->sending == 0 && list != _current.get()) [[unlikely]]
+                Release(list);
         }
         size_t ListenerCount() const { return _current->items.size(); }
         const char* GetName() const { return _name; }
@@ -124,6 +126,12 @@ public:
             std::vector<Listener<Args...>> items;
             int sending = 0; // Sends walking this list now
         };
+        // The rare paths out of line, so that a send is a short loop with
+        // little to save and restore around it.
+        [[gnu::noinline]] void Observe(Args... args) const { NotifySend(_name, ArgsText(args...)); }
+        [[gnu::noinline]] void Release(List* list) {
+            std::erase_if(_retired, [list](const std::unique_ptr<List>& r) { return r.get() == list; });
+        }
         std::vector<Listener<Args...>>& Writable() {
             if (_current->sending > 0) {
                 auto copy = std::make_unique<List>();
@@ -165,6 +173,10 @@ public:
     };
     using ActionNoArgs = ActionOf<>;
 
+private:
+    static inline bool _observing = false; // an observer is set
+
+public:
     static Event<PuppetHandler*> BrokeARagDoll;
     static Event<bool> OnStartInput;
     static Event<GameState> GameStateChanged;

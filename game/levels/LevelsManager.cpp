@@ -207,7 +207,7 @@ void LevelsManager::SpawnTheLevel(GameState state) {
     case GameState::LevelComplete: {
         IProgressionReporter::Report([](IProgressionReporter& r) { r.OnLevelCompleted(PrefsData::GetLevelCount.Get()); });
         _curLevelIndex = NextIndex(_curLevelIndex);
-        PrefsData::SetLevelProgress(_curLevelIndex, PrefsData::NextLevelCount());
+        StoreProgress(PrefsData::NextLevelCount());
         IProgressionReporter::Report(reportStart);
         if (Transform* pivot = punchPivot.Get()) pivot->SetParent(nullptr, true);
         RespawnALevel();
@@ -221,6 +221,15 @@ void LevelsManager::SpawnTheLevel(GameState state) {
     }
     PrefsData::GetLevelIndex.Set(_curLevelIndex);
     SetLevelText();
+}
+
+void LevelsManager::StoreProgress(int32_t levelCount) {
+    // One write for the index and the number, made on the preference
+    // writer's thread, not on this frame. The last win is on disk before
+    // this one is stored: that write ended seconds ago, so this waits only
+    // on a disk that has stalled, and a kill never costs more than one level.
+    PlayerPrefs::Flush();
+    PrefsData::SetLevelProgress(_curLevelIndex, levelCount);
 }
 
 void LevelsManager::SetLevelText() {
@@ -264,7 +273,7 @@ void LevelsManager::GoForNextLevel() {
     RespawnALevel();
     // Stored after the spawn: an entry that would not load was skipped, and
     // the next run must resume at the level actually played.
-    PrefsData::SetLevelProgress(_curLevelIndex, levelCount);
+    StoreProgress(levelCount);
     SetLevelText();
 }
 

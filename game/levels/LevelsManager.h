@@ -8,6 +8,7 @@
 // that would leave "NewLevels/" or a level that cannot be loaded is logged
 // and the next loadable entry plays (wrapping); the stored level number is
 // kept.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ private:
     // the entry names no level it may load.
     std::string LevelPath(int index) const;
     void SetLevelText();
+    // Stores `_curLevelIndex` and `levelCount` in one write behind the game,
+    // once the previous win has reached the disk.
+    void StoreProgress(int32_t levelCount);
     void ApplyTestingOverride();
 
     int _curLevelIndex = 0;

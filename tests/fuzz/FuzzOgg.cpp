@@ -10,6 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!wf::OggReader::Decode(data, size, sound, error) && error.empty()) __builtin_trap();
     error.clear();
-    wf::AudioClip::Decode(data, size, "Fuzz", error);
+    // The header read the loader makes, then the decode a first play makes.
+    if (!wf::OggReader::ReadHeader(data, size, sound, error) && error.empty()) __builtin_trap();
+    error.clear();
+    if (auto clip = wf::AudioClip::Decode(data, size, "Fuzz", error)) {
+        if (clip->GetSamples().size() != clip->GetSampleFrames() * size_t(clip->GetChannels())) __builtin_trap();
+    }
     return 0;
 }

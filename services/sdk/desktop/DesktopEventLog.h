@@ -10,7 +10,11 @@
 //
 // Safe from any thread: an event sent off the game thread is handed to it
 // and written during the next frame, stamped with that frame (the game clock
-// is only read on the game thread). Each line is written whole.
+// is only read on the game thread). Each line is written whole, with one
+// write to the file, which stays open (appending) from the first event on:
+// an event costs the frame no open or close, and a kill loses no finished
+// line (a part line it may leave is cut off when the file is next opened).
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -26,17 +30,29 @@ public:
     static constexpr const char* Masked = "[masked]";
 
     DesktopEventLog(std::filesystem::path file, std::vector<std::string> secrets);
+    ~DesktopEventLog();
+    DesktopEventLog(const DesktopEventLog&) = delete;
+    DesktopEventLog& operator=(const DesktopEventLog&) = delete;
 
     void Append(const std::string& service, const std::string& event, nlohmann::ordered_json parameters);
     const std::filesystem::path& File() const { return _file; }
 
 private:
     void Write(const std::string& service, const std::string& event, const nlohmann::ordered_json& parameters);
+    // Appends one line to the open file (opened, or opened again when it was
+    // moved or removed); false when it cannot be written.
+    bool AppendLine(const std::string& line);
+    // Cuts a part line left at the end of the file by a kill (`size`: the
+    // file's length), so that the file holds whole lines only.
+    void DropTornTail(long size);
 
     std::mutex _mutex;
     std::filesystem::path _file;
     std::vector<std::string> _secrets;
     bool _reportedFailure = false;
+    int _fd = -1;           // the events file, open for appending
+    std::uint64_t _inode = 0; // what _fd refers to, to notice a moved file
+    std::uint64_t _device = 0;
 };
 
 } // namespace wf

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/OggReader.h"
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestClips.h"
 
@@ -137,6 +138,34 @@ TEST(AudioClip, EveryGameSoundLoadsAsASmallMonoClip) {
         EXPECT_GT(peak, 8000) << "audible";
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.All();
+}
+
+TEST(AudioClip, ALoadedClipIsDecodedOnlyWhenItsSamplesAreAskedFor) {
+    // The format and length come from the header; the samples, decoded once
+    // on the first call, are exactly what a decode at load gave before.
+    const std::vector<uint8_t> ogg = ReadFile(std::filesystem::path(WEBFLING_ASSET_ROOT) / "Sounds" / "Explosion.ogg");
+    DecodedSound eager;
+    std::string error;
+    ASSERT_TRUE(OggReader::Decode(ogg.data(), ogg.size(), eager, error)) << error;
+    auto clip = DecodeBytes(ogg, error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_FALSE(clip->IsDecoded());
+    EXPECT_EQ(clip->GetSampleFrames(), eager.frames);
+    EXPECT_EQ(clip->GetChannels(), eager.channels);
+    EXPECT_EQ(clip->GetFrequency(), eager.frequency);
+    EXPECT_EQ(clip->GetSamples(), eager.samples);
+    EXPECT_TRUE(clip->IsDecoded());
+
+    // Audio pages overwritten between intact headers: the load accepts what
+    // the header claims, and the decode keeps to that length, whatever it finds.
+    std::vector<uint8_t> broken = ogg;
+    for (size_t i = broken.size() * 45 / 100; i < broken.size() * 90 / 100; ++i) broken[i] = uint8_t(i * 7919u);
+    auto damaged = DecodeBytes(broken, error);
+    ASSERT_TRUE(damaged) << error;
+    const size_t claimed = damaged->GetSampleFrames();
+    EXPECT_GT(claimed, 0u);
+    EXPECT_EQ(damaged->GetSamples().size(), claimed * size_t(damaged->GetChannels()));
+    EXPECT_EQ(damaged->GetSampleFrames(), claimed);
 }
 
 TEST(AudioClip, MusicBedLoopsWithoutAClick) {

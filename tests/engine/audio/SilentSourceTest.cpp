@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -47,6 +48,27 @@ TEST_F(SilentSource, TimeAdvancesWithRealTimeAndPitch) {
         EXPECT_NEAR(source->GetTime(), c.expected, 1e-4);
         EXPECT_NEAR(source->GetTimeSamples(), c.expected * 44100, 2);
     }
+}
+
+TEST_F(SilentSource, AGameSoundPlaysToItsEndWithoutBeingDecoded) {
+    // No device: the clip's length comes from its header, and playing it
+    // through to its end never needs a sample.
+    auto clip = AudioClip::LoadResource(WEBFLING_ASSET_ROOT, "Sounds/Explosion");
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->IsDecoded());
+    const float length = clip->GetLength();
+    EXPECT_GT(length, 0.1f);
+    source->clip = clip;
+    source->Play();
+    Run(int(length / 0.05f) - 1, 0.05f);
+    EXPECT_TRUE(source->IsPlaying());
+    Run(3, 0.05f);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_FALSE(clip->IsDecoded());
+    // A real need decodes it, at the length the header gave.
+    EXPECT_EQ(clip->GetSamples().size(), clip->GetSampleFrames());
+    EXPECT_TRUE(clip->IsDecoded());
+    EXPECT_EQ(clip->GetLength(), length);
 }
 
 TEST_F(SilentSource, StopsAtTheEndUnlessLooping) {

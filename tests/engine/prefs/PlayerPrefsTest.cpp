@@ -69,10 +69,11 @@ TEST_F(PlayerPrefsTest, SetGetHasDeleteThroughTheFacade) {
     EXPECT_TRUE(PlayerPrefs::IsSaved());
 }
 
-TEST_F(PlayerPrefsTest, WritesAreOnDiskAtOnceAndSurviveAReopen) {
+TEST_F(PlayerPrefsTest, WritesReachTheDiskBehindTheGameAndSurviveAReopen) {
     PlayerPrefs::SetInt("curLevelIndex", 4);
     PlayerPrefs::SetInt("levelCount", 5);
-    // On disk without any flush or reopen.
+    EXPECT_EQ(PlayerPrefs::GetInt("levelCount"), 5) << "read back at once, before the write";
+    ASSERT_TRUE(PlayerPrefs::Flush());
     auto file = ParseFile(dir / "prefs" / "prefs.json");
     ASSERT_TRUE(file);
     EXPECT_EQ((*file)["ints"]["curLevelIndex"], 4);
@@ -87,12 +88,51 @@ TEST_F(PlayerPrefsTest, WritesAreOnDiskAtOnceAndSurviveAReopen) {
     EXPECT_EQ(PlayerPrefs::GetInt("levelCount"), 5);
 }
 
+TEST_F(PlayerPrefsTest, WritingBehindOrNotTheFileEndsWithTheLastValues) {
+    // Behind, changes in a burst may share a write; without it each change
+    // is one write, on disk when it returns. Either way the file ends whole
+    // with every last value, and a normal close loses nothing.
+    for (const bool behind : {true, false}) {
+        SCOPED_TRACE(behind ? "behind" : "at once");
+        PlayerPrefs::SetWriteBehind(behind);
+        PlayerPrefs::Reopen();
+        const long before = PlayerPrefs::FileWrites();
+        for (int i = 1; i <= 50; ++i) PlayerPrefs::SetInts({{"curLevelIndex", i % 7}, {"levelCount", i}});
+        PlayerPrefs::SetInt("Music", behind ? 1 : 0);
+        if (!behind) {
+            EXPECT_EQ(PrefsStore::OpenDirectory(dir / "prefs").GetInt("levelCount"), 50);
+        }
+        EXPECT_EQ(PlayerPrefs::FileWrites() - before, 51);
+        PlayerPrefs::Reopen(); // as an exit does: waits for the writer
+        auto file = ParseFile(dir / "prefs" / "prefs.json");
+        ASSERT_TRUE(file);
+        EXPECT_EQ((*file)["ints"]["levelCount"], 50);
+        EXPECT_EQ((*file)["ints"]["curLevelIndex"], 50 % 7);
+        EXPECT_EQ((*file)["ints"]["Music"], behind ? 1 : 0);
+        EXPECT_TRUE(PlayerPrefs::IsSaved());
+        PlayerPrefs::DeleteAll();
+    }
+    PlayerPrefs::SetWriteBehind(true);
+}
+
+TEST_F(PlayerPrefsTest, AnotherStoreOfTheGameOnTheFolderLeavesTheWritesBehindAlone) {
+    // A second store of the same process (a tool reading the progress) must
+    // not take the writer's temp file for one a kill left behind.
+    for (int i = 1; i <= 40; ++i) {
+        PlayerPrefs::SetInt("levelCount", i);
+        EXPECT_EQ(PrefsStore::OpenDirectory(dir / "prefs").GetInt("Music", 0), 0);
+    }
+    EXPECT_TRUE(PlayerPrefs::Flush());
+    EXPECT_EQ(ParseFile(dir / "prefs" / "prefs.json").value()["ints"]["levelCount"], 40);
+}
+
 TEST_F(PlayerPrefsTest, TheDefaultFolderIsSdlsPrefPathOnLinux) {
     PlayerPrefs::SetDirectory({});
     EXPECT_EQ(PlayerPrefs::DefaultDirectory(), dir / "xdg" / "webfling" / "webfling");
     EXPECT_EQ(PlayerPrefs::Directory(), dir / "xdg" / "webfling" / "webfling");
     EXPECT_EQ(PlayerPrefs::FilePath(), dir / "xdg" / "webfling" / "webfling" / "prefs.json");
     PlayerPrefs::SetInt("Vibrations", 1);
+    PlayerPrefs::Flush();
     EXPECT_EQ(ParseFile(dir / "xdg" / "webfling" / "webfling" / "prefs.json").value()["ints"]["Vibrations"], 1);
     struct stat st {};
     ASSERT_EQ(::stat((dir / "xdg" / "webfling").c_str(), &st), 0);
@@ -140,6 +180,7 @@ TEST_F(PlayerPrefsTest, SetDirectoryBeatsTheEnvironmentWhichBeatsTheDefaults) {
 
     // The environment is read when the store opens.
     PlayerPrefs::SetInt("k", 1);
+    PlayerPrefs::Flush();
     EXPECT_EQ(PrefsStore::OpenDirectory(dir / "env").GetInt("k"), 1);
 }
 
@@ -202,7 +243,8 @@ TEST_F(PlayerPrefsTest, TheObserverRunsAfterTheWriteAndMayCallBack) {
     std::vector<int> readBack;
     PlayerPrefs::SetWriteObserver([&](const std::string& key, const std::string&) {
         readBack.push_back(PlayerPrefs::GetInt(key, -1)); // no deadlock: called outside the lock
-        readBack.push_back(PrefsStore::OpenDirectory(dir / "prefs").GetInt(key, -1)); // already on disk
+        PlayerPrefs::Flush(); // may wait for the disk from here too
+        readBack.push_back(PrefsStore::OpenDirectory(dir / "prefs").GetInt(key, -1));
     });
     PlayerPrefs::SetInt("levelCount", 6);
     EXPECT_EQ(readBack, (std::vector<int>{6, 6}));

@@ -229,18 +229,20 @@ TEST(PrefsStoreTest, LeavesNoTempFileAndReplacesAStaleOne) {
 TEST(PrefsStoreTest, ALinkOrFolderAtTheTempPathIsNeitherFollowedNorInTheWay) {
     TempDir dir;
     const fs::path file = dir / "prefs.json";
-    PrefsStore store(file);
-    store.SetInt("a", 1);
-    WriteFile(dir / "victim", "someone else's file");
-    fs::create_symlink(dir / "victim", dir / "prefs.json.tmp");
-    fs::create_directory(dir / "prefs.json.tmp.folder");
-    LogCapture log;
-    for (int i = 2; i <= 3; ++i) {
-        store.SetInt("a", i);
-        EXPECT_TRUE(store.IsSaved());
-        EXPECT_EQ(ParseFile(file).value()["ints"]["a"], i);
+    {
+        PrefsStore store(file);
+        store.SetInt("a", 1);
+        WriteFile(dir / "victim", "someone else's file");
+        fs::create_symlink(dir / "victim", dir / "prefs.json.tmp");
+        fs::create_directory(dir / "prefs.json.tmp.folder");
+        LogCapture log;
+        for (int i = 2; i <= 3; ++i) {
+            store.SetInt("a", i);
+            EXPECT_TRUE(store.IsSaved());
+            EXPECT_EQ(ParseFile(file).value()["ints"]["a"], i);
+        }
+        EXPECT_TRUE(log.Lines().empty()) << log.All();
     }
-    EXPECT_TRUE(log.Lines().empty()) << log.All();
     EXPECT_EQ(ReadFile(dir / "victim"), "someone else's file");
     EXPECT_TRUE(fs::is_symlink(dir / "prefs.json.tmp"));
     // The next game to open the folder takes the link away (not its target);
@@ -491,6 +493,26 @@ TEST(PrefsStoreWriteFailureTest, FolderThatCannotBeMadeKeepsValuesInMemory) {
     EXPECT_EQ(store.GetInt("curLevelIndex"), 5);
     EXPECT_EQ(store.GetString("s"), "t");
     EXPECT_FALSE(store.IsSaved());
+}
+
+TEST(PrefsStoreWriteFailureTest, AWriteBehindThatFailsIsLoggedAndTheNextChangeRetriesIt) {
+    TempDir dir;
+    WriteFile(dir / "plain", "a file, not a folder");
+    const fs::path file = dir / "plain" / "prefs.json";
+    LogCapture log;
+    PrefsStore store(file);
+    store.SetWriteBehind(true);
+    const int atOpen = log.Count(LogLevel::Error, file.string());
+    store.SetInt("curLevelIndex", 5);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.IsSaved());
+    EXPECT_EQ(log.Count(LogLevel::Error, file.string()), atOpen + 1) << log.All();
+    EXPECT_EQ(store.GetInt("curLevelIndex"), 5);
+    // The disk comes back: the same value again is not skipped as unchanged.
+    fs::remove(dir / "plain");
+    store.SetInt("curLevelIndex", 5);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(PrefsStore(file).GetInt("curLevelIndex"), 5);
 }
 
 // Drops root in the child, so that file permissions apply; ChildSkip if that

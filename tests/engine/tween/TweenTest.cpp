@@ -48,6 +48,30 @@ TEST_F(TweenTest, EndsOnTimeWhenFrameTimesDoNotSumExactly) {
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(TweenTest, AnHourLongTweenEndsOnItsFrameAndAnHourOfLoopsStaysInPhase) {
+    // 324,000 frames of 1/90 s: a clock that lost precision as it grew
+    // (a float summing 0.0111 s near 3,600 s rounds every step by about 1 %)
+    // would end seconds early or late and drift the loop.
+    constexpr float Frame = 1.0f / 90;
+    constexpr int HourFrames = 324000;
+    int completed = 0;
+    float hour = -1, loop = -1;
+    Tweens::Value(0.0f, 3600.0f, 3600.0f, [&](float v) { hour = v; }).SetEase(Ease::Linear).OnComplete([&] {
+        ++completed;
+    });
+    Tweens::Value(0.0f, 1.0f, 0.5f, [&](float v) { loop = v; }).SetEase(Ease::Linear).SetLoops(-1);
+    Frames(HourFrames - 1, Frame);
+    EXPECT_EQ(completed, 0);
+    EXPECT_NEAR(hour, 3600.0f - Frame, 0.01f);
+    // 1/90f sums to a hair over a second per 90 frames: 3599.989 s here,
+    // 0.489 s into a half-second cycle.
+    EXPECT_NEAR(loop, (3600.0 - double(Frame)) * 2 - 7199, 1e-3);
+    Frames(1, Frame);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(hour, 3600.0f);
+    EXPECT_NEAR(loop, 0.0f, 1e-3);
+}
+
 TEST_F(TweenTest, ReadsItsStartValueWhenTheDelayIsOver) {
     float x = 0;
     int writes = 0, starts = 0, updates = 0;

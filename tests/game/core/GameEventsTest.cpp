@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "game/core/GameEvents.h"
@@ -101,6 +103,31 @@ TEST_F(BusFixture, ADestroyedReceiverIsSkippedUntilRemoved) {
     engine.Tick(0.02f);
     GameEvents::KilledAllPuppet.Send(); // must not touch freed memory (ASan)
     EXPECT_EQ(GameEvents::KilledAllPuppet.ListenerCount(), 1u);
+}
+
+TEST_F(BusFixture, AReceiverDestroyedDuringASendIsNotCalledByIt) {
+    // The send began with both registered; the first frees the second's
+    // object at once (an explosion taking a bystander). The list still holds
+    // the registration, but its receiver is gone: skipped, not called (ASan).
+    struct Bomb : Component {
+        GameObject* victim = nullptr;
+        int calls = 0;
+        void On() {
+            ++calls;
+            if (victim) Engine::Current().DestroyNow(*std::exchange(victim, nullptr));
+        }
+    };
+    auto& bomb = GameObject::Create("bomb").AddComponent<Bomb>();
+    auto& bystander = GameObject::Create("bystander").AddComponent<Bomb>();
+    bomb.victim = &bystander.GetGameObject();
+    const size_t before = GameEvents::KilledAllPuppet.ListenerCount();
+    GameEvents::KilledAllPuppet.Listen({&bomb, &Bomb::On});
+    GameEvents::KilledAllPuppet.Listen({&bystander, &Bomb::On});
+    GameEvents::KilledAllPuppet.Send();
+    GameEvents::KilledAllPuppet.Send();
+    EXPECT_EQ(bomb.calls, 2);
+    EXPECT_EQ(GameEvents::KilledAllPuppet.ListenerCount(), before + 2) << "kept until removed";
+    GameEvents::KilledAllPuppet.Remove({&bomb, &Bomb::On});
 }
 
 TEST_F(BusFixture, ANestedSendSeesWhoListenedBeforeItBeganAndTheOuterSendDoesNot) {
