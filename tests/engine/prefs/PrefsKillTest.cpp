@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,7 +36,13 @@ using namespace std::chrono_literals;
 constexpr const char* CounterKey = "counter";
 constexpr const char* LabelKey = "label";
 constexpr int Kills = 200;
-constexpr int MaxDelayMicroseconds = 4000;
+// The kill comes up to this long after the child is writing. A write pair
+// takes a few hundred microseconds on an idle disk but tens of milliseconds
+// with a loaded machine's fsyncs, so the window widens after each kill that
+// landed before any write finished and narrows after one that did: about
+// half the kills land after progress, whatever the machine's speed.
+constexpr int FirstMaxDelayMicroseconds = 4000;
+constexpr int LastMaxDelayMicroseconds = 500000;
 
 std::string Label(int counter) { return "written " + std::to_string(counter); }
 
@@ -95,7 +102,7 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
     const unsigned seed = std::random_device{}();
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, MaxDelayMicroseconds);
+    int maxDelay = FirstMaxDelayMicroseconds;
 
     int previous = 0;
     int advanced = 0;     // kills after which the counter had moved on
@@ -125,7 +132,9 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
         }
         if (!exited) {
             const bool ready = progress->ready;
-            if (ready) std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            if (ready)
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxDelay)(random)));
             ::kill(child, SIGKILL);
             ASSERT_EQ(::waitpid(child, &status, 0), child);
             ASSERT_TRUE(ready) << "child never started writing";
@@ -163,13 +172,19 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
             EXPECT_TRUE(log.Lines().empty()) << log.All();
         }
         EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
-        if (counter > previous) ++advanced;
+        if (counter > previous) {
+            ++advanced;
+            maxDelay = std::max(maxDelay * 4 / 5, FirstMaxDelayMicroseconds);
+        } else {
+            maxDelay = std::min(maxDelay * 5 / 4, LastMaxDelayMicroseconds);
+        }
         previous = counter;
     }
     ::munmap(shared, sizeof(Progress));
 
-    std::printf("prefs kill test: seed %u, counter reached %d, %d of %d kills after progress, %d left a temp file\n",
-                seed, previous, advanced, Kills, tempLeft);
+    std::printf("prefs kill test: seed %u, counter reached %d, %d of %d kills after progress, %d left a temp file, "
+                "kill window %d us at the end\n",
+                seed, previous, advanced, Kills, tempLeft, maxDelay);
     RecordProperty("counter", previous);
     RecordProperty("tempLeft", tempLeft);
     // The kills must have landed among real writes for the test to mean anything.
