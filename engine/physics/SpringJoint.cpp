@@ -91,7 +91,8 @@ void SpringJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
             m += chain - part;
             StepAsPin(*a, b, k, c, m, dt);
             const int world = GetWorld()->_world->getSolverInfo().m_numIterations;
-            const float scale = part > 0.0f ? 0.6f * std::sqrt(chain / part) : 1.0f;
+            const float ratio = part > 0.0f ? chain / part : 1.0f;
+            const float scale = ratio > LightPartRatio ? ratio / 10.0f : 1.0f;
             TightenHeldJoints(held, std::clamp(static_cast<int>(std::lround(world * scale)), world, MaxPinnedPasses));
             return;
         }

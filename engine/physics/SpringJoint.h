@@ -73,9 +73,12 @@ private:
     void RemovePin();
 
     // A heavy chain hanging on a light held part (a puppet on its forearm)
-    // needs more solver passes than the world's to pull along as one: the
-    // world's count times 0.6 of the root of the chain's mass over the part's,
-    // at most MaxPinnedPasses. Only the held island pays for them.
+    // needs more solver passes than the world's to pull along as one. A part
+    // carrying more than LightPartRatio times its own mass gets a tenth of
+    // that ratio times the world's count (a forearm 40, an upper arm 30),
+    // at most MaxPinnedPasses; heavier parts (the chest, the head) keep the
+    // world's count. Only the held island pays for them.
+    static constexpr float LightPartRatio = 15.0f;
     static constexpr int MaxPinnedPasses = 40;
     std::vector<Ref<Joint>> _tightened;
 
