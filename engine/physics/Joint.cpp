@@ -1,5 +1,7 @@
 #include "engine/physics/Joint.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -64,6 +66,11 @@ void Joint::Configure(Rigidbody& own, Rigidbody* other) {
     _configuredOther = other;
     _configuredAnchorField = anchor;
     _configuredConnectedField = connectedAnchor;
+}
+
+void Joint::SetSolverPasses(const Joint& joint, int passes) {
+    // The world owns the constraint; the count is all that is touched.
+    if (joint._watched) const_cast<btTypedConstraint*>(joint._watched)->setOverrideNumSolverIterations(passes);
 }
 
 Vec3 Joint::GetWorldAnchor() const {

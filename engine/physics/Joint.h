@@ -63,6 +63,10 @@ protected:
     // leave it null).
     void WatchConstraint(const btTypedConstraint* constraint) { _watched = constraint; }
 
+    // Solver passes over `joint`'s watched constraint each step; -1 for the
+    // world's own count.
+    static void SetSolverPasses(const Joint& joint, int passes);
+
     // connectedAnchor as the joint uses it: auto-configured or as set.
     Vec3 GetResolvedConnectedAnchor() const { return _resolvedConnectedAnchor; }
     void MarkBroken();

@@ -153,6 +153,7 @@ void PhysicsWorld::CheckSteppedBody(Rigidbody& b) {
         _guardedAll = true;
     }
     HoldFrozenAxes(b, *s.bullet, s.pose);
+    StopAtStaticGeometry(b, *s.bullet, s.pose);
     b._moved = !bt::SameBits(s.pose, s.bullet->getWorldTransform());
 }
 
@@ -221,6 +222,61 @@ void PhysicsWorld::HoldFrozenAxes(Rigidbody& b, btRigidBody& body, const btTrans
     if (spin2 < 0.98f * maxSpin * maxSpin) return;
     const btScalar spin = btSqrt(spin2);
     if (spin > maxSpin && spin > 0) body.setAngularVelocity(body.getAngularVelocity() * (maxSpin / spin));
+}
+
+namespace {
+
+// The nearest static, solid collider a sweep meets on the body's layers,
+// met from its front: a sweep that starts touching a wall may leave it.
+struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
+    StaticSweep(const btVector3& from, const btVector3& to, uint32_t group, uint32_t mask)
+        : ClosestConvexResultCallback(from, to) {
+        m_collisionFilterGroup = static_cast<int>(group);
+        m_collisionFilterMask = static_cast<int>(mask);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object && object->getUserIndex() == KindCollider && object->isStaticObject() &&
+               object->hasContactResponse();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const btVector3 normal = normalInWorldSpace
+                                     ? result.m_hitNormalLocal
+                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if ((m_convexToWorld - m_convexFromWorld).dot(normal) >= 0) return 1;
+        return ClosestConvexResultCallback::addSingleResult(result, true);
+    }
+};
+
+} // namespace
+
+void PhysicsWorld::StopAtStaticGeometry(Rigidbody& b, btRigidBody& body, const btTransform& before) {
+    // A step that carries a body less than the sphere inside it leaves
+    // contacts to push it back out on the side it came from; only a longer
+    // one can cross the middle of a wall, and is swept. This runs for every
+    // dynamic body, limbs included, whatever its continuousCollision: it
+    // meets only static geometry, which no joint pulls on.
+    const btScalar radius = b._innerRadius;
+    if (!(radius > 0) || b._mask == 0) return;
+    const btVector3& from = before.getOrigin();
+    const btVector3 to = body.getWorldTransform().getOrigin();
+    if ((to - from).length2() <= radius * radius) return;
+    StaticSweep sweep(from, to, b._group, b._mask);
+    const btSphereShape sphere(0.9f * radius);
+    btTransform start = before, end = body.getWorldTransform();
+    start.setBasis(btMatrix3x3::getIdentity());
+    end.setBasis(btMatrix3x3::getIdentity());
+    _world->convexSweepTest(&sphere, start, end, sweep);
+    if (!sweep.hasHit()) return;
+    // Back where the sweep met the wall, still moving: the next step finds
+    // the contact and answers the speed into it as any hit (a bounce by the
+    // materials' restitution); a body that would go on is swept again.
+    btTransform pose = body.getWorldTransform();
+    pose.setOrigin(from.lerp(to, sweep.m_closestHitFraction));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    if (body.getBroadphaseHandle()) _world->updateSingleAabb(&body);
 }
 
 void PhysicsWorld::OnFrameStart() {

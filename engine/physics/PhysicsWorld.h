@@ -170,6 +170,9 @@ private:
     // `before` is the body's pose saved before the step.
     void GuardNonFinite(Rigidbody& b, btRigidBody& body, const btTransform& before);
     void HoldFrozenAxes(Rigidbody& b, btRigidBody& body, const btTransform& before);
+    // Sweeps a body that moved further than its inner radius against static
+    // colliders and stops it where it met one.
+    void StopAtStaticGeometry(Rigidbody& b, btRigidBody& body, const btTransform& before);
     // Writes simulated poses to transforms: after a step (`interpolate`
     // false) or once per frame for interpolated bodies, at `alpha` between
     // their last two step poses; then every body and collider has seen its

@@ -79,9 +79,21 @@ void SpringJoint::PreStep(Rigidbody& own, Rigidbody* other, float dt) {
         addResponse(b, pb);
         if (response > 0) {
             btScalar m = 1 / response;
-            if (Dynamic(b) && !Dynamic(a)) m += JointedMass(*other) - other->mass;
-            else if (Dynamic(a) && !Dynamic(b)) m += JointedMass(own) - own.mass;
+            std::vector<Joint*> held;
+            float part = 0.0f, chain = 0.0f;
+            if (Dynamic(b) && !Dynamic(a)) {
+                part = other->mass;
+                chain = JointedMass(*other, &held);
+            } else if (Dynamic(a) && !Dynamic(b)) {
+                part = own.mass;
+                chain = JointedMass(own, &held);
+            }
+            m += chain - part;
             StepAsPin(*a, b, k, c, m, dt);
+            const int world = GetWorld()->_world->getSolverInfo().m_numIterations;
+            const float ratio = part > 0.0f ? chain / part : 1.0f;
+            const float scale = ratio > LightPartRatio ? ratio / 10.0f : 1.0f;
+            TightenHeldJoints(held, std::clamp(static_cast<int>(std::lround(world * scale)), world, MaxPinnedPasses));
             return;
         }
     }
@@ -177,14 +189,33 @@ void SpringJoint::StepAsPin(btRigidBody& a, btRigidBody* b, float k, float c, fl
     if (Dynamic(b)) b->activate(true);
 }
 
+void SpringJoint::TightenHeldJoints(const std::vector<Joint*>& joints, int passes) {
+    if (_pin) _pin->setOverrideNumSolverIterations(passes);
+    for (const Ref<Joint>& was : _tightened)
+        if (const Joint* j = was.Get(); j && std::find(joints.begin(), joints.end(), j) == joints.end())
+            SetSolverPasses(*j, -1);
+    _tightened.clear();
+    for (Joint* j : joints) {
+        SetSolverPasses(*j, passes);
+        _tightened.emplace_back(j);
+    }
+}
+
+void SpringJoint::LoosenHeldJoints() {
+    for (const Ref<Joint>& was : _tightened)
+        if (const Joint* j = was.Get()) SetSolverPasses(*j, -1);
+    _tightened.clear();
+}
+
 void SpringJoint::RemovePin() {
+    LoosenHeldJoints();
     if (!_pin) return;
     if (_pinWorld) _pinWorld->removeConstraint(_pin.get());
     _pin.reset();
     _pinWorld = nullptr;
 }
 
-float SpringJoint::JointedMass(const Rigidbody& body) const {
+float SpringJoint::JointedMass(const Rigidbody& body, std::vector<Joint*>* joints) const {
     const PhysicsWorld* world = GetWorld();
     float mass = body.mass;
     if (!world) return mass;
@@ -203,6 +234,7 @@ float SpringJoint::JointedMass(const Rigidbody& body) const {
                 dynamic_cast<const SpringJoint*>(j) || std::find(seen.begin(), seen.end(), far) != seen.end())
                 continue;
             seen.push_back(far);
+            if (joints) joints->push_back(const_cast<Joint*>(j));
             mass += far->mass;
         }
     }

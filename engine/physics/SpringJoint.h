@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "engine/physics/Joint.h"
 
@@ -60,12 +61,26 @@ protected:
 
 private:
     // Kilograms jointed to `body` (its own mass included) through intact
-    // joints other than springs.
-    float JointedMass(const Rigidbody& body) const;
+    // joints other than springs; those joints go in `joints` if given.
+    float JointedMass(const Rigidbody& body, std::vector<Joint*>* joints = nullptr) const;
+    // The pin and the joints of what it holds get `passes` solver passes
+    // this step; joints that no longer hang on it get the world's count back.
+    void TightenHeldJoints(const std::vector<Joint*>& joints, int passes);
+    void LoosenHeldJoints();
     // The no-slack spring as a point constraint for this step, for the
     // effective mass m (kilograms) the spring moves.
     void StepAsPin(btRigidBody& a, btRigidBody* b, float k, float c, float m, float dt);
     void RemovePin();
+
+    // A heavy chain hanging on a light held part (a puppet on its forearm)
+    // needs more solver passes than the world's to pull along as one. A part
+    // carrying more than LightPartRatio times its own mass gets a tenth of
+    // that ratio times the world's count (a forearm 40, an upper arm 30),
+    // at most MaxPinnedPasses; heavier parts (the chest, the head) keep the
+    // world's count. Only the held island pays for them.
+    static constexpr float LightPartRatio = 15.0f;
+    static constexpr int MaxPinnedPasses = 40;
+    std::vector<Ref<Joint>> _tightened;
 
     std::unique_ptr<btPoint2PointConstraint> _pin;
     std::unique_ptr<btJointFeedback> _pinFeedback;

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace wf {
@@ -23,18 +24,12 @@ Image::Image(int width, int height, Color fill)
 }
 
 Image Image::TryLoadPng(const std::string& path, std::string& error) {
-    int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        error = stbi_failure_reason();
+    const auto read = Files::ReadBytes(path);
+    if (!read) {
+        error = read.ErrorText();
         return {};
     }
-    Image image;
-    image._width = w;
-    image._height = h;
-    image._pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return image;
+    return TryDecodePng(read.Value().data(), read.Value().size(), error);
 }
 
 Image Image::LoadPng(const std::string& path) {
@@ -66,29 +61,31 @@ const char* FindChunkFault(const uint8_t* bytes, size_t size) {
 
 } // namespace
 
-Image Image::DecodePng(const uint8_t* bytes, size_t size, const std::string& what) {
+Image Image::TryDecodePng(const uint8_t* bytes, size_t size, std::string& error) {
     int w = 0, h = 0, n = 0;
     if (!bytes || size == 0 || size > 0x7fffffff) {
-        Log::Error("image \"", what, "\" is empty");
+        error = "the file is empty";
         return {};
     }
     if (size > MaxFileBytes) {
-        Log::Error("image \"", what, "\" is ", size, " bytes; at most ", MaxFileBytes, " are loaded");
+        error = "the file is " + std::to_string(size) + " bytes; at most " + std::to_string(MaxFileBytes) + " are loaded";
         return {};
     }
     if (const char* fault = FindChunkFault(bytes, size)) {
-        Log::Error("image \"", what, "\" could not be decoded: ", fault);
+        error = std::string("could not be decoded: ") + fault;
         return {};
     }
     // A header may claim any size; the pixels are allocated before they are
     // read, so a few bytes could ask for gigabytes.
     if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &n) && (w > MaxSide || h > MaxSide)) {
-        Log::Error("image \"", what, "\" is ", w, " x ", h, " pixels; at most ", MaxSide, " a side is loaded");
+        error = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+                std::to_string(MaxSide) + " a side is loaded";
         return {};
     }
     stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
     if (!data) {
-        Log::Error("image \"", what, "\" could not be decoded: ", stbi_failure_reason());
+        const char* reason = stbi_failure_reason();
+        error = std::string("could not be decoded: ") + (reason ? reason : "unknown reason");
         return {};
     }
     Image image;
@@ -96,6 +93,13 @@ Image Image::DecodePng(const uint8_t* bytes, size_t size, const std::string& wha
     image._height = h;
     image._pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
     stbi_image_free(data);
+    return image;
+}
+
+Image Image::DecodePng(const uint8_t* bytes, size_t size, const std::string& what) {
+    std::string error;
+    Image image = TryDecodePng(bytes, size, error);
+    if (image.IsEmpty()) Log::Error("image \"", what, "\": ", error);
     return image;
 }
 

@@ -26,6 +26,9 @@ public:
     static Image TryLoadPng(const std::string& path, std::string& error);
     // From PNG bytes in memory; `what` names the source in error messages.
     static Image DecodePng(const uint8_t* data, size_t size, const std::string& what);
+    // The same checks and decoding, with the reason in `error` and nothing
+    // logged: empty, too large a file or image, corrupt chunks, undecodable.
+    static Image TryDecodePng(const uint8_t* data, size_t size, std::string& error);
     // Logs and returns false when the file cannot be written.
     bool SavePng(const std::string& path) const;
 

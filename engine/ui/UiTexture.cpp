@@ -4,12 +4,11 @@
 #include <atomic>
 #include <cmath>
 
-#include <stb_image.h>
-
 #include "engine/core/Assert.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/assets/Resources.h"
+#include "engine/render/Image.h"
 
 namespace wf {
 
@@ -20,17 +19,7 @@ namespace {
     Resources::RegisterLoader<UiTexture>({".png"}, [](const ResourceFile& f, std::string& e) -> std::shared_ptr<UiTexture> {
         std::string bytes;
         if (!Resources::ReadFile(f.file, bytes, e)) return nullptr;
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w,
-                                              &h, &channels, 4);
-        if (!data) {
-            const char* reason = stbi_failure_reason();
-            e = std::string("not a readable image (") + (reason ? reason : "unknown reason") + ")";
-            return nullptr;
-        }
-        std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
-        stbi_image_free(data);
-        return std::make_shared<UiTexture>(w, h, std::move(rgba), f.resourcePath);
+        return UiTexture::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), f.resourcePath, e);
     });
     return true;
 }();
@@ -64,17 +53,19 @@ std::shared_ptr<UiTexture> UiTexture::LoadPng(const std::filesystem::path& file)
         return nullptr;
     }
     const std::vector<uint8_t>& bytes = read.Value();
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
-                                          &channels, 4);
-    if (!data) {
-        const char* reason = stbi_failure_reason();
-        Log::Error("sprite ", file.string(), ": not a readable image (", reason ? reason : "unknown reason", ")");
-        return nullptr;
-    }
-    std::vector<uint8_t> rgba(data, data + size_t(w) * size_t(h) * 4);
-    stbi_image_free(data);
-    return std::make_shared<UiTexture>(w, h, std::move(rgba), file.stem().string());
+    std::string error;
+    auto texture = Decode(bytes.data(), bytes.size(), file.stem().string(), error);
+    if (!texture) Log::Error("sprite ", file.string(), ": ", error);
+    return texture;
+}
+
+std::shared_ptr<UiTexture> UiTexture::Decode(const uint8_t* bytes, size_t size, std::string name, std::string& error) {
+    // The renderer's limits hold for sprites too: a sprite file is as
+    // outside as any texture.
+    Image image = Image::TryDecodePng(bytes, size, error);
+    if (image.IsEmpty()) return nullptr;
+    const int width = image.GetWidth(), height = image.GetHeight();
+    return std::make_shared<UiTexture>(width, height, std::move(image.MutablePixels()), std::move(name));
 }
 
 Color UiTexture::GetPixel(int x, int y) const {

@@ -21,6 +21,9 @@ public:
 
     // nullptr and a logged error naming the file when it is missing or not an image.
     static std::shared_ptr<UiTexture> LoadPng(const std::filesystem::path& file);
+    // From PNG bytes, under the same limits as every texture (size of file
+    // and image, sound chunks); nullptr and the reason in `error` otherwise.
+    static std::shared_ptr<UiTexture> Decode(const uint8_t* bytes, size_t size, std::string name, std::string& error);
 
     const std::string& GetName() const { return _name; }
     int GetWidth() const { return _width; }

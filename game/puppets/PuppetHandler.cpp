@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
@@ -267,8 +268,34 @@ void PuppetHandler::PlaceTheParentAtHipPos() {
         const float above = ownGround ? std::clamp(p.y - ownGround->point.y, 0.0f, GroundProbeLift) : 0.0f;
         p.y = hipGround->point.y + above;
     }
-    parent->SetPosition(p);
+    parent->SetPosition(ClearOfOtherPuppets(p));
     root.SetParent(parent, true);
+}
+
+Vec3 PuppetHandler::ClearOfOtherPuppets(Vec3 spot) const {
+    // Two puppets getting up from a pile would stand where their hips lie,
+    // inside each other, their pins pressing them together for good. The
+    // one getting up later steps aside; a few passes settle a crowd.
+    const Transform* level = &GetTransform();
+    while (level->GetParent()) level = level->GetParent();
+    const std::vector<PuppetHandler*> puppets = level->GetGameObject().GetComponentsInChildren<PuppetHandler>();
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        for (const PuppetHandler* other : puppets) {
+            const Transform* stands = other == this || other->IsKilled() ? nullptr : other->parentObject.Get();
+            if (!stands || stands == parentObject.Get()) continue;
+            const Vec3 q = stands->GetPosition();
+            const float dz = spot.z - q.z, dx = spot.x - q.x;
+            // On another floor (a ledge, a block) or far enough in depth.
+            if (std::abs(spot.y - q.y) > 1.0f || std::abs(dz) >= StandingGap) continue;
+            const float need = std::sqrt(StandingGap * StandingGap - dz * dz);
+            if (std::abs(dx) >= need) continue;
+            spot.x = q.x + (dx >= 0.0f ? need : -need) * 1.001f;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return spot;
 }
 
 bool PuppetHandler::BeginBreak() {

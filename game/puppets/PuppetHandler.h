@@ -47,6 +47,9 @@ public:
     // follows them, and how far above the parent its own ground may be found.
     static constexpr float GroundProbeLength = 50.0f;
     static constexpr float GroundProbeLift = 0.3f;
+    // Metres between the spots two living puppets stand on: a puppet getting
+    // up closer to another stands aside along x.
+    static constexpr float StandingGap = 0.75f;
     // What heavy bodies put in place of the designer's throwing multiplier.
     static constexpr float HeavyThrowingForceMultiplier = 100.0f;
 
@@ -113,6 +116,9 @@ public:
     void ApplyExplosiveForceOnAllMuscles(Transform* targetTransform);
     void AdjustTheChestBone();
     void PlaceTheParentAtHipPos();
+    // `spot`, or the nearest spot along x at least StandingGap from where
+    // every other living puppet of the level stands.
+    Vec3 ClearOfOtherPuppets(Vec3 spot) const;
     // A hard hit that did not kill: for the next knockDownTime seconds of
     // game time the puppet stays limp; a recovery under way goes back to
     // limp, and a release in that time recovers only when it is over.

@@ -3,16 +3,10 @@
 // (tests/levels/NewLevels/AbuseAll.json: a closed box of ground, four walls
 // and a roof, a metre thick, with thin ledges inside), played in the whole
 // game. Ten bodies of the level are thrown each frame for 1,000 frames.
-// Up to 100 m/s: nothing is NaN, no prop, explosive, breakable or piece
-// leaves the box, no puppet is reported dead twice, and each frame does
-// bounded work (at most the physics steps its frame time allows, a bounded
-// number of objects). Up to the speed of the fastest throw the game makes
-// (the autoplay's whole catalogue peaks below 20 m/s), no puppet limb leaves
-// the box either.
-//
-// Known: faster than about 30 m/s a puppet's limbs can still end up beyond
-// the ground or a wall (the joints of the ragdoll drag a limb through after
-// its sweep has stopped it), so limbs are not checked at 100 m/s yet.
+// Up to 100 m/s: nothing is NaN, no dynamic body (puppet limb, prop,
+// explosive, breakable or piece) leaves the box, no puppet is reported dead twice, and
+// each frame does bounded work (at most the physics steps its frame time
+// allows, a bounded number of objects).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,7 +38,6 @@ namespace {
 constexpr int Frames = 1000;
 constexpr int ThrowsPerFrame = 10;
 constexpr float AbuseSpeed = 100;     // metres per second
-constexpr float FastestThrow = 20;    // metres per second
 constexpr float Dt = 1.0f / 60;
 // The inner faces of the level's box (walls a metre thick around x -7.5..7.5,
 // y 0..10, z -3.5..11.5); a body's origin beyond a wall's far face has gone
@@ -109,8 +102,7 @@ protected:
         return bodies;
     }
 
-    // checkLimbs: puppet body parts must stay in the box too.
-    void Throw(float maxSpeed, bool checkLimbs) {
+    void Throw(float maxSpeed) {
         for (int i = 0; i < 600 && !Level(); ++i) engine->Tick(Dt);
         ASSERT_TRUE(Level()) << "the abuse level never came up";
         ASSERT_EQ(Level()->GetGameObject().GetName(), "AbuseAll");
@@ -148,8 +140,9 @@ protected:
                 const Vec3 p = body->GetPosition();
                 ASSERT_TRUE(Finite(p) && Finite(body->GetVelocity()) && Finite(body->GetAngularVelocity()))
                     << o->GetName() << " is not finite at frame " << frame;
-                const bool limb = o->GetComponentInParent<PuppetHandler>() != nullptr;
-                ASSERT_TRUE((limb && !checkLimbs) || InsideTheBox(p))
+                // Kinematic bodies go where scripts put them: the severed
+                // limbs of the dead sink through the ground on purpose.
+                ASSERT_TRUE(body->isKinematic || InsideTheBox(p))
                     << o->GetName() << " left the level at frame " << frame << ": (" << p.x << ", " << p.y << ", "
                     << p.z << ")";
             }
@@ -167,9 +160,7 @@ protected:
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
 };
 
-TEST_F(PhysicsAbuse, TenThousandThrowsUpTo100MetresASecond) { Throw(AbuseSpeed, false); }
-
-TEST_F(PhysicsAbuse, NoThrowAsFastAsTheGamesLeavesTheLevel) { Throw(FastestThrow, true); }
+TEST_F(PhysicsAbuse, TenThousandThrowsUpTo100MetresASecond) { Throw(AbuseSpeed); }
 
 } // namespace
 } // namespace wf::test

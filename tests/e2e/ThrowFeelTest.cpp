@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
 #include "engine/ragdoll/ActiveRagdoll.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -71,11 +72,13 @@ protected:
         return HasFatalFailure() ? nullptr : Grab("chest", finger);
     }
 
-    // Presses on the named part of puppet A; the held body, or null.
-    Rigidbody* Grab(const std::string& part, Vec2& at) {
+    // Presses on the named part of puppet A, at its centre or, with
+    // `towardsOrigin` 0.5, halfway from there to the joint end the web holds
+    // it by; the held body, or null.
+    Rigidbody* Grab(const std::string& part, Vec2& at, float towardsOrigin = 0.0f) {
         Rigidbody* body = Part(part);
         if (!body) return nullptr;
-        at = Autoplay::ScreenOf(*cam, body->GetWorldCenterOfMass());
+        at = Autoplay::ScreenOf(*cam, glm::mix(body->GetWorldCenterOfMass(), body->GetPosition(), towardsOrigin));
         session->Press(at);
         session->Frame();
         return web->GetHeldRigidbody() == body ? body : nullptr;
@@ -118,42 +121,57 @@ protected:
     Vec2 screen{0.0f};
 };
 
-// The finger at 3 m/s at the grab depth, for half a second each way: the
-// chest never falls more than 0.25 m behind the point under the finger. The
-// forearm, the lightest part, held by its elbow end with the whole puppet
-// hanging on it, stays as steady: its elbow starts 0.15 m from the finger (the
-// web holds a part by its origin) and the arm's joints give a little when it
-// lifts the puppet straight up.
+// The finger at 3 m/s at the grab depth, for half a second: every part the
+// web can take stays within 0.25 m of the point under the finger, the chest
+// in three directions, the lightest parts (the forearms) straight up too,
+// where the whole puppet hangs on them. The web holds a part by its origin,
+// its joint end, so each is pressed halfway between its centre and that end
+// (a head's centre is 0.26 m from its neck: pressed there, it would start
+// that far from the finger). Then the finger stops: the part stays under it,
+// swinging with the puppet, never flung about by the web.
 TEST_F(ThrowFeelTest, TheHeldPartKeepsUpWithTheFinger) {
     struct Case {
         const char* part;
         Vec3 direction;
-        float within; // metres
     };
+    const Vec3 up(0, 1, 0), side(1, 0, 0), slant(0.6f, 0.8f, 0);
     const Case cases[] = {
-        {"chest", {0, 1, 0}, 0.25f},
-        {"chest", {1, 0, 0}, 0.25f},
-        {"chest", {0.6f, 0.8f, 0}, 0.25f},
-        {"lowerArmRight", {0, 1, 0}, 0.35f},
-        {"lowerArmRight", {0.6f, 0.8f, 0}, 0.35f},
+        {"chest", up},          {"chest", side},          {"chest", slant},         {"pelvis", slant},
+        {"spine", slant},       {"head", slant},          {"upperArmLeft", slant},  {"lowerArmLeft", slant},
+        {"upperArmRight", slant}, {"lowerArmRight", slant}, {"lowerArmRight", up},  {"lowerArmLeft", up},
+        {"upperLegLeft", slant}, {"lowerLegLeft", slant}, {"upperLegRight", slant}, {"lowerLegRight", slant},
     };
+    constexpr float Within = 0.25f; // metres
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.part << " towards " << c.direction.x << ", " << c.direction.y);
         ASSERT_NO_FATAL_FAILURE(Start());
         PlaySession& s = *session;
         Vec2 at;
-        Rigidbody* held = Grab(c.part, at);
+        Rigidbody* held = Grab(c.part, at, 0.5f);
         ASSERT_TRUE(held) << "the press did not take that part";
-        const Vec3 start = UnderFinger(at, held->GetPosition().z);
+        const auto heldPoint = [&] { return held->GetPosition(); };
+        const Vec3 start = UnderFinger(at, heldPoint().z);
         float worst = 0.0f;
         const int frames = static_cast<int>(0.5f / PlaySession::Dt);
+        Vec3 target = start;
         for (int i = 1; i <= frames; ++i) {
-            const Vec3 target = start + c.direction * (3.0f * i * PlaySession::Dt);
+            target = start + c.direction * (3.0f * i * PlaySession::Dt);
             s.MoveTo(Autoplay::ScreenOf(*cam, target));
-            worst = std::max(worst, glm::distance(held->GetPosition(), target));
+            worst = std::max(worst, glm::distance(heldPoint(), target));
         }
-        EXPECT_LT(worst, c.within);
-        std::printf("[ feel     ] %s at 3 m/s: at most %.2f m behind\n", c.part, worst);
+        EXPECT_LT(worst, Within);
+        // Held still for a second: the part hangs under the finger, the
+        // puppet swinging below it; an unstable web would fling it.
+        s.Frame(static_cast<int>(1.0f / PlaySession::Dt));
+        float restless = 0.0f;
+        for (int i = 0; i < 10; ++i) {
+            s.Frame();
+            restless = std::max(restless, glm::length(held->GetVelocity()));
+        }
+        EXPECT_LT(restless, 2.0f) << "the held part is flung about under a still finger";
+        EXPECT_LT(glm::distance(heldPoint(), target), Within);
+        std::printf("[ feel     ] %s at 3 m/s: at most %.2f m behind; at most %.2f m/s under a still finger\n", c.part,
+                    worst, restless);
         s.Lift();
     }
 }

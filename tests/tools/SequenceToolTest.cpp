@@ -59,8 +59,8 @@ TEST(SequenceAdjusterTest, DuplicatesAndMissingLevelsAreListedInOrder) {
     EXPECT_EQ(SequenceAdjuster::HasDuplicates({"X", "X", "X"}), (Lines{"X    X 0  1", "X    X 0  2", "X    X 1  2"}));
     SequenceAdjuster a;
     a.sequence = {"Level1", "Gone", "Level3"};
-    a.levelsInResourceFolder = {"Level1", "Level2", "Level3", "Level4"};
-    EXPECT_EQ(a.ListDownMissingLevels(), (Lines{"Level2", "Level4"}));
+    a.levelsInResourceFolder = {"Level1", "Level2", "Level3", "Level4", "SandboxBlades", "ToolboxSandboxProps"};
+    EXPECT_EQ(a.ListDownMissingLevels(), (Lines{"Level2", "Level4"})) << "a sandbox is never in the catalogue";
     EXPECT_EQ(a.ListEntriesWithoutLevel(), (Lines{"Gone"}));
 }
 
@@ -71,7 +71,7 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "NewLevels");
-        for (const char* name : {"One", "Two", "Three", "Spare"}) std::ofstream(dir / "NewLevels" / (std::string(name) + ".json")) << "{}";
+        for (const char* name : {"One", "Two", "Three", "Spare", "ScriptSandboxCannon"}) std::ofstream(dir / "NewLevels" / (std::string(name) + ".json")) << "{}";
         Catalogue(R"({"levelSequenceData": ["One", "Two", "Three", "Ghost"], "note": 7})");
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -137,11 +137,10 @@ TEST_F(SequenceToolTest, BadListsAndBadFilesFailClearlyAndWriteNothing) {
     EXPECT_NE(err.str().find("LevelSequenceData0.json"), std::string::npos) << err.str();
 }
 
-TEST_F(SequenceToolTest, TheRealCatalogueHasNoDuplicatesAndNoEntryWithoutALevel) {
+TEST_F(SequenceToolTest, TheRealCatalogueHasNoDuplicatesAndNoLevelMissingOnEitherSide) {
     std::ostringstream o, e;
     EXPECT_EQ(RunSequence({"duplicates", "missing"}, WEBFLING_ASSET_ROOT, o, e), 0) << e.str();
-    EXPECT_EQ(o.str().find("no level file"), std::string::npos) << o.str();
-    EXPECT_EQ(o.str().find("    "), std::string::npos) << o.str();
+    EXPECT_EQ(o.str(), "") << "every level listed or a sandbox, every entry a level, none twice";
 }
 
 } // namespace

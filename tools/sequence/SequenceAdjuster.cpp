@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "game/levels/LevelCheck.h"
+
 namespace wf {
 
 void SequenceAdjuster::FillIndices() {
@@ -38,7 +40,8 @@ std::string SequenceAdjuster::UpdateTheSequence() {
 std::vector<std::string> SequenceAdjuster::ListDownMissingLevels() const {
     std::vector<std::string> missing;
     for (const std::string& name : levelsInResourceFolder)
-        if (std::find(sequence.begin(), sequence.end(), name) == sequence.end()) missing.push_back(name);
+        if (!LevelCheck::IsSandbox(name) && std::find(sequence.begin(), sequence.end(), name) == sequence.end())
+            missing.push_back(name);
     return missing;
 }
 

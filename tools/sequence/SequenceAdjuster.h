@@ -28,7 +28,8 @@ public:
     // Reorders the sequence by indicesArray. Returns an error (and changes
     // nothing) when the list does not fit the sequence; empty on success.
     std::string UpdateTheSequence();
-    // Names of levelsInResourceFolder that no sequence entry equals, in order.
+    // Names of levelsInResourceFolder that no sequence entry equals, in order;
+    // sandboxes are never listed, so they are not missing (the validator's rule).
     std::vector<std::string> ListDownMissingLevels() const;
     // Sequence entries with no level file, in order.
     std::vector<std::string> ListEntriesWithoutLevel() const;

@@ -436,24 +436,39 @@ TEST(PhysicsRigidbodyTest, ANonFiniteBodyIsPutBackAtRestAndLoggedOnce) {
 }
 
 TEST(PhysicsRigidbodyTest, AFastBodyDoesNotTunnelThroughAThinWall) {
-    // 100 m/s is 2 m per step against a wall 0.2 m thick.
-    for (bool continuous : {true, false}) {
-        SCOPED_TRACE(continuous);
+    // 100 m/s is 2 m per step against a wall 0.2 m thick. Static geometry
+    // stops every body, swept or not, one collider or several; a moving slab
+    // only the bodies that ask for the sweep.
+    struct Case {
+        bool continuous;
+        bool compound;
+        bool wallMoves;
+        bool stops;
+    };
+    for (const Case& c : {Case{true, false, false, true}, Case{false, false, false, true}, Case{false, true, false, true},
+                          Case{true, false, true, true}, Case{false, false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "continuous " << c.continuous << ", compound " << c.compound
+                                        << ", moving wall " << c.wallMoves);
         PhysicsTestScene scene;
-        scene.StaticBox({5.0f, 0.0f, 0.0f}, {0.2f, 4.0f, 4.0f}, "Wall");
+        GameObject& wall = c.wallMoves ? scene.Box({5.0f, 0.0f, 0.0f}, {0.2f, 4.0f, 4.0f}, 1000.0f, "Wall")
+                                       : scene.StaticBox({5.0f, 0.0f, 0.0f}, {0.2f, 4.0f, 4.0f}, "Wall");
+        if (c.wallMoves) BodyOf(wall).useGravity = false;
         GameObject& ball = scene.Ball({0.0f, 0.0f, 0.0f}, 0.25f);
+        if (c.compound) {
+            GameObject& knob = GameObject::Create("Knob", &ball.GetTransform());
+            knob.GetTransform().SetLocalPosition({0.0f, 0.4f, 0.0f});
+            knob.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+        }
         Rigidbody& body = BodyOf(ball);
         body.useGravity = false;
-        body.continuousCollision = continuous;
+        body.continuousCollision = c.continuous;
         body.SetVelocity({100.0f, 0.0f, 0.0f});
         float furthest = 0.0f;
         for (int i = 0; i < 20; ++i) {
             scene.Step();
             furthest = std::max(furthest, ball.GetTransform().GetPosition().x);
         }
-        if (continuous) {
-            EXPECT_LT(furthest, 4.9f);
-        }
+        if (c.stops) EXPECT_LT(furthest, 4.9f);
         else EXPECT_GT(furthest, 5.1f); // the case the sweep is for
     }
 }
