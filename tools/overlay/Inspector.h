@@ -1,0 +1,58 @@
+#pragma once
+// The overlay's inspector window (Dear ImGui): the scene as a tree, the
+// selected object's name, active flag, layer and transform, and every
+// component with its fields as level data names them, each edited live
+// through FieldEditor (numbers, booleans, text, enumerations, colours,
+// vectors; lists and records as JSON text), with each designer-bound event's
+// wiring listed. Save hands the level to the saver the app gives it.
+//
+// Implements: selection by tree or by Select (the overlay's mouse pick),
+// edits with the loader's own checks and its error text shown under the
+// component. Does not implement: adding or removing objects or components,
+// editing references (their paths mean something only to a level load).
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace wf {
+
+class Engine;
+class GameObject;
+
+class Inspector {
+public:
+    struct SaveResult {
+        bool ok = false;
+        std::string message; // the file written, or why nothing was
+    };
+    // Saves the running level.
+    using LevelSaver = std::function<SaveResult()>;
+
+    void SetLevelSaver(LevelSaver saver) { _saver = std::move(saver); }
+    bool CanSave() const { return static_cast<bool>(_saver); }
+
+    void Select(GameObject* object);
+    GameObject* GetSelected() const { return _selected.Get(); }
+
+    // Builds the window into the current ImGui frame.
+    void Draw(Engine& engine);
+    // What the Save button does.
+    void Save();
+    // The message of the last refused edit or of the last save.
+    const std::string& GetMessage() const { return _message; }
+
+private:
+    void DrawTree(Engine& engine);
+    void DrawNode(GameObject& object);
+    void DrawObject(GameObject& object);
+    void DrawComponents(GameObject& object);
+
+    Ref<GameObject> _selected;
+    bool _revealSelected = false; // open the tree down to a picked object once
+    LevelSaver _saver;
+    std::string _message;
+    bool _messageIsError = false;
+};
+
+} // namespace wf
