@@ -54,6 +54,10 @@ ImGuiContext* MakeContext() {
     // Window positions are not worth a file in the player's working folder.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // The game shows through: the overlay sits on a phone-shaped window.
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.72f;
+    ImGui::GetStyle().Colors[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0.25f);
     return context;
 }
 
@@ -146,6 +150,9 @@ bool DebugOverlay::HandleEvent(const SDL_Event& event, Engine& engine) {
         return io.WantCaptureMouse;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // The window's own keys (F11, F12) work while a field is being typed into.
+        if (event.key.keysym.sym >= SDLK_F1 && event.key.keysym.sym <= SDLK_F12) return false;
+        return io.WantCaptureKeyboard;
     case SDL_TEXTINPUT:
         return io.WantCaptureKeyboard;
     default:
@@ -220,8 +227,8 @@ void DebugOverlay::DrawWorldLines(Engine&) {
 }
 
 void DebugOverlay::DrawStatsWindow() {
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 240), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(4, 4), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(400, 250), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Debug (F3)")) {
         ImGui::End();
         return;
@@ -229,8 +236,8 @@ void DebugOverlay::DrawStatsWindow() {
     const SceneCounts& n = _stats.GetCounts();
     const FrameSplit& last = _stats.GetLast();
     ImGui::Text("%.0f fps   frame %.2f ms", _stats.GetFps(), last.Total());
-    ImGui::Text("objects %zu  bodies %zu  colliders %zu  puppets %zu  draw calls %d", n.objects, n.bodies, n.colliders,
-                n.puppets, n.drawCalls);
+    ImGui::Text("puppets %zu  bodies %zu  colliders %zu", n.puppets, n.bodies, n.colliders);
+    ImGui::Text("draw calls %d  objects %zu", n.drawCalls, n.objects);
     DrawFrameGraph();
 
     ImGui::TextUnformatted("speed");

@@ -118,8 +118,9 @@ void Inspector::Select(GameObject* object) {
 }
 
 void Inspector::Draw(Engine& engine) {
-    ImGui::SetNextWindowPos(ImVec2(10, 260), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(420, 520), ImGuiCond_FirstUseEver);
+    // The lower part of the screen, below where the puppets stand.
+    ImGui::SetNextWindowPos(ImVec2(4, 560), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(532, 396), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Inspector")) {
         ImGui::End();
         return;
@@ -129,7 +130,7 @@ void Inspector::Draw(Engine& engine) {
     ImGui::TextColored(QuietColor, "%s", CanSave() ? "writes the level's file" : "no level file to save to");
     if (!_message.empty()) ImGui::TextColored(_messageIsError ? ErrorColor : QuietColor, "%s", _message.c_str());
     ImGui::Separator();
-    if (ImGui::BeginChild("Scene", ImVec2(0, 170), true)) DrawTree(engine);
+    if (ImGui::BeginChild("Scene", ImVec2(0, 110), true)) DrawTree(engine);
     ImGui::EndChild();
     if (GameObject* object = _selected.Get()) DrawObject(*object);
     else ImGui::TextColored(QuietColor, "Right-click an object in the game, or pick one above.");
@@ -165,7 +166,12 @@ void Inspector::DrawNode(GameObject& object) {
 
 void Inspector::DrawObject(GameObject& object) {
     ImGui::PushID(&object);
-    ImGui::Text("%s", FieldEditor::PathOf(object).c_str());
+    // A pick lands on a collider, often a part: up goes to what owns it.
+    if (Transform* parent = object.GetTransform().GetParent()) {
+        if (ImGui::SmallButton("up")) Select(&parent->GetGameObject());
+        ImGui::SameLine();
+    }
+    ImGui::TextWrapped("%s", FieldEditor::PathOf(object).c_str());
     bool active = object.IsActiveSelf();
     if (ImGui::Checkbox("active", &active)) object.SetActive(active);
     ImGui::SameLine();
