@@ -51,7 +51,7 @@ bool IsEventValue(const nlohmann::json& value) {
 }
 
 // What asking a field (see the header) found, per field for the whole run:
-// the answer does not change, and asking writes the field twice.
+// the answer does not change, and asking writes the field.
 struct Probe {
     bool color = false;
     const EnumInfo* enumInfo = nullptr;
@@ -68,28 +68,26 @@ bool ReadsAsColor(Component& component, const FieldInfo& field, const nlohmann::
     return color;
 }
 
-// The registered enumeration whose members the field reads. Enumerations
-// that share the current member's name are told apart by a member only one
-// of them has; the field gets its own value back after each try.
+// The registered enumeration whose members the field reads: of those that
+// hold the current member's name, the first whose other members the field
+// takes too (a layer field may hold a name that some enumeration shares; a
+// text field takes any name, so it is told apart first).
+// The field gets its own value back after each try.
 const EnumInfo* EnumOf(Component& component, const FieldInfo& field, const std::string& current) {
-    std::vector<const EnumInfo*> candidates;
+    // A plain text field takes anything, members of enumerations included.
+    const bool anyText = Takes(component, field, "\x01 no member");
+    Takes(component, field, current);
+    if (anyText) return nullptr;
     for (const EnumInfo* e : TypeRegistry::Instance().AllEnums()) {
         int64_t ignored = 0;
-        if (e->FindValue(current, ignored)) candidates.push_back(e);
-    }
-    if (candidates.size() <= 1) return candidates.empty() ? nullptr : candidates.front();
-    for (const EnumInfo* e : candidates) {
-        for (const auto& [member, number] : e->Members()) {
-            const bool shared = std::any_of(candidates.begin(), candidates.end(), [&](const EnumInfo* other) {
-                int64_t ignored = 0;
-                return other != e && other->FindValue(member, ignored);
-            });
-            if (shared) continue;
-            const bool taken = Takes(component, field, member);
-            Takes(component, field, current);
-            if (taken) return e;
-            break;
-        }
+        if (!e->FindValue(current, ignored)) continue;
+        const auto& members = e->Members();
+        const auto other = std::find_if(members.begin(), members.end(),
+                                        [&](const auto& m) { return m.first != current; });
+        if (other == members.end()) return e;
+        const bool taken = Takes(component, field, other->first);
+        Takes(component, field, current);
+        if (taken) return e;
     }
     return nullptr;
 }
@@ -121,7 +119,7 @@ FieldKind FieldEditor::KindOf(Component& component, const FieldInfo& field, cons
     }
     if (value.is_string()) {
         auto [it, fresh] = Probes().try_emplace(&field);
-        if (fresh || !it->second.enumInfo) it->second.enumInfo = EnumOf(component, field, value.get<std::string>());
+        if (fresh) it->second.enumInfo = EnumOf(component, field, value.get<std::string>());
         enumInfo = it->second.enumInfo;
         return enumInfo ? FieldKind::Enum : FieldKind::Text;
     }

@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/ui/Text.h"
 #include "game/puppets/PuppetHandler.h"
 #include "tests/game/puppets/PuppetTestScene.h"
 #include "tools/overlay/FieldEditor.h"
@@ -93,6 +94,15 @@ TEST_F(FieldEditorTest, TellsKindsApartAndEditsEach) {
         {"colour of a camera", [](GameObject& o) -> Component& { return o.AddComponent<Camera>(); }, "Camera",
          "backgroundColor", FieldKind::Color, "", {1, 0, 0, 0.5},
          [](Component& c) { return static_cast<Camera&>(c).backgroundColor == Color(1, 0, 0, 0.5f); }},
+        // Text that happens to name an enumeration's member is still text.
+        {"text",
+         [](GameObject& o) -> Component& {
+             Text& text = o.AddComponent<Text>();
+             text.text = "None";
+             return text;
+         },
+         "Text", "text", FieldKind::Text, "", "Interpolate",
+         [](Component& c) { return static_cast<Text&>(c).text == "Interpolate"; }},
         {"vector", [](GameObject& o) -> Component& { return o.AddComponent<BoxCollider>(); }, "BoxCollider", "size",
          FieldKind::Vector, "", {1, 2, 3}, [](Component& c) { return static_cast<BoxCollider&>(c).size == Vec3(1, 2, 3); }},
     };
