@@ -86,7 +86,7 @@ public:
         _anchor->GetTransform().SetPosition(WebCentre);
         _anchor->AddComponent<Rigidbody>().isKinematic = true;
         auto& spring = _anchor->AddComponent<SpringJoint>();
-        spring.connectedBody.Reset(held.GetMuscles().front().body);
+        spring.connectedBody = held.GetMuscles().front().body;
         spring.autoConfigureConnectedAnchor = false;
         spring.connectedAnchor = Vec3(0.0f);
         spring.spring = 200.0f;

@@ -1,5 +1,6 @@
 #include "engine/assets/Instantiate.h"
 
+#include "engine/assets/BuildRecord.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/PrefabBuilder.h"
 #include "engine/assets/PrefabWriter.h"
@@ -45,10 +46,17 @@ LoadResult<GameObject*> Instantiate(const Prefab& prefab, const Vec3& position, 
     return BuildOne(prefab, options);
 }
 
-LoadResult<GameObject*> Instantiate(std::string_view resourcePath, Transform* parent) {
+LoadResult<GameObject*> Instantiate(std::string_view resourcePath, Transform* parent, BuildRecord* record) {
     auto prefab = Resources::LoadPrefab(resourcePath);
     if (!prefab) return LoadResult<GameObject*>::Failure(prefab.Errors());
-    return Instantiate(*prefab.Value(), parent);
+    BuildOptions options;
+    options.parent = parent;
+    if (record) {
+        *record = BuildRecord{};
+        record->prefab = prefab.Value();
+        options.record = record;
+    }
+    return BuildOne(*prefab.Value(), options);
 }
 
 LoadResult<GameObject*> Instantiate(const GameObject& original, Transform* parent) {

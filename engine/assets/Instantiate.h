@@ -12,6 +12,7 @@
 
 namespace wf {
 
+struct BuildRecord;
 class GameObject;
 class Prefab;
 class Transform;
@@ -22,8 +23,11 @@ LoadResult<GameObject*> Instantiate(const Prefab& prefab, Transform* parent = nu
 // With its root at this world pose.
 LoadResult<GameObject*> Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
                                     Transform* parent = nullptr);
-// Loads the prefab at a resource path, then instantiates it.
-LoadResult<GameObject*> Instantiate(std::string_view resourcePath, Transform* parent = nullptr);
+// Loads the prefab at a resource path, then instantiates it. With a record,
+// also notes what was built from which part of which file (for saving the
+// level back and reloading it when its files change).
+LoadResult<GameObject*> Instantiate(std::string_view resourcePath, Transform* parent = nullptr,
+                                    BuildRecord* record = nullptr);
 
 // A copy of a live object and its subtree. Without a parent the copy takes
 // the original's world pose; under a parent it keeps the original's local

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/BuildRecord.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/ProjectSettings.h"
 #include "engine/assets/Resources.h"
@@ -194,6 +195,7 @@ private:
         GameObject& go = Engine::Current().CreateObject(std::move(name), _options.scene);
         if (parent) go.GetTransform().SetParent(parent, false);
         if (frameTop) frame.roots.push_back(&go);
+        RecordObject(j, frame, go);
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -239,6 +241,9 @@ private:
         }
         _keep.push_back(loaded.Value());
         const Prefab& nested = *loaded.Value();
+        if (_options.record && std::find(_options.record->nestedPrefabs.begin(), _options.record->nestedPrefabs.end(),
+                                         path) == _options.record->nestedPrefabs.end())
+            _options.record->nestedPrefabs.push_back(path);
         _stack.push_back(path);
         Frame& inner = NewFrame(nested);
         const size_t before = _errors.size();
@@ -246,6 +251,12 @@ private:
         _stack.pop_back();
         if (!root) return nullptr;
         if (frameTop) frame.roots.push_back(root);
+        if (BuildRecord* record = _options.record; record && &frame == &_frames.front())
+            for (size_t i = record->objects.size(); i-- > 0;)
+                if (record->objects[i].Refers(root)) {
+                    record->objectOfNode[&j] = i;
+                    break;
+                }
         if (_errors.size() > before) Error(frame, root, "nested prefab \"" + path + "\" has errors (listed above)");
 
         ApplyProperties(j, *root, frame, true);
@@ -259,6 +270,13 @@ private:
         if (auto c = j.find("components"); c != j.end()) AddComponents(*c, *root, frame);
         if (auto c = j.find("children"); c != j.end()) AddChildren(*c, *root, frame);
         return root;
+    }
+
+    void RecordObject(const json& node, const Frame& frame, GameObject& go) {
+        BuildRecord* record = _options.record;
+        if (!record) return;
+        if (&frame == &_frames.front()) record->objectOfNode[&node] = record->objects.size();
+        record->objects.emplace_back(&go);
     }
 
     void ApplyProperties(const json& j, GameObject& go, Frame& frame, bool instance) {
@@ -357,6 +375,10 @@ private:
             if (!good) continue;
             Component& c = go.AddComponent(type->CreateComponent());
             if (!enabled) c.SetEnabled(false);
+            if (BuildRecord* record = _options.record) {
+                if (&frame == &_frames.front()) record->componentOfNode[&entry] = record->components.size();
+                record->components.emplace_back(&c);
+            }
             if (fields) _pending.emplace_back(PendingFields{&frame, &go, &c, type, fields});
         }
     }

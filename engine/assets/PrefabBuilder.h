@@ -14,6 +14,7 @@
 
 namespace wf {
 
+struct BuildRecord;
 class GameObject;
 class Prefab;
 class Scene;
@@ -26,6 +27,7 @@ struct BuildOptions {
     Quat rotation{1, 0, 0, 0};
     Scene* scene = nullptr;      // the scene of the roots; the active one by default
     bool validateOnly = false;   // build and check, then free it all (the validator)
+    BuildRecord* record = nullptr; // filled with what was built from which node, when set
     // Checks the built tree before anything in it wakes; an error it adds
     // fails the build like a loading error.
     std::function<void(const std::vector<GameObject*>& roots, std::vector<std::string>& errors)> check;

@@ -1,6 +1,11 @@
 #include "engine/core/Files.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -49,5 +54,60 @@ LoadResult<std::vector<uint8_t>> Files::ReadBytes(const std::filesystem::path& f
 }
 
 LoadResult<std::string> Files::ReadText(const std::filesystem::path& file) { return ReadWhole<std::string>(file); }
+
+namespace {
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+} // namespace
+
+// Some filesystems cannot sync a folder at all (EINVAL); there is nothing
+// more to do on those.
+std::string Files::SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return "cannot open folder " + folder.string() + " to sync it: " + ErrnoText(errno);
+    int rc = ::fsync(fd);
+    int error = errno;
+    ::close(fd);
+    if (rc != 0 && error != EINVAL) return "cannot sync folder " + folder.string() + ": " + ErrnoText(error);
+    return {};
+}
+
+std::string Files::WriteAtomically(const std::filesystem::path& file, std::string_view text) {
+    // A fresh name, created exclusively (mode 0600): whatever lies at an
+    // older temp name (a link, a folder, another program's half-written
+    // file) is neither followed nor renamed into place.
+    std::string temp = file.string() + ".tmp.XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot create a temp file beside " + file.string() + ": " + ErrnoText(errno);
+    auto fail = [&](const char* step) {
+        std::string error = std::string(step) + " " + temp + ": " + ErrnoText(errno);
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return error;
+    };
+    size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return fail("cannot write");
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail("cannot sync");
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0) return fail("cannot close");
+    if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot rename");
+    if (std::string error = SyncFolder(FolderOf(file)); !error.empty()) return "written, but " + error;
+    return {};
+}
 
 } // namespace wf

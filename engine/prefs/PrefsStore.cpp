@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
@@ -36,18 +37,6 @@ fs::path FolderOf(const fs::path& file) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-// Makes a rename or creation inside the folder durable. Some filesystems cannot
-// sync a folder at all (EINVAL); there is nothing more to do on those.
-std::string SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return "cannot open folder " + folder.string() + " to sync it: " + ErrnoText(errno);
-    int rc = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    if (rc != 0 && error != EINVAL) return "cannot sync folder " + folder.string() + ": " + ErrnoText(error);
-    return {};
-}
-
 // Creates the folder and its missing parents with mode 0700, as
 // SDL_GetPrefPath does. Returns what went wrong, or empty.
 std::string EnsureFolder(const fs::path& folder) {
@@ -61,7 +50,7 @@ std::string EnsureFolder(const fs::path& folder) {
         if (part.empty()) continue;
         partial /= part;
         if (::mkdir(partial.c_str(), 0700) == 0) {
-            SyncFolder(FolderOf(partial)); // best effort: the file's own sync matters more
+            Files::SyncFolder(FolderOf(partial)); // best effort: the file's own sync matters more
             continue;
         }
         if (errno != EEXIST) return "cannot create folder " + partial.string() + ": " + ErrnoText(errno);
@@ -184,44 +173,9 @@ std::string Parse(const std::string& text, Map& values, std::vector<std::string>
     return {};
 }
 
-constexpr const char* TempInfix = ".tmp.";
-
-// temp file in the same folder, fsync, rename over the file, fsync the folder.
-// Returns what went wrong, or empty. On failure before the rename the old
-// file is untouched and the temp file is removed.
 std::string WriteAtomically(const fs::path& file, std::string_view text) {
-    fs::path folder = FolderOf(file);
-    if (std::string error = EnsureFolder(folder); !error.empty()) return error;
-
-    // A fresh name, created exclusively (mode 0600): whatever lies at an
-    // older temp name (a link, a folder, another game's half-written file)
-    // is neither followed nor renamed into place.
-    std::string temp = file.string() + TempInfix + "XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return "cannot create a temp file beside " + file.string() + ": " + ErrnoText(errno);
-    auto fail = [&](const char* step) {
-        std::string error = std::string(step) + " " + temp + ": " + ErrnoText(errno);
-        if (fd >= 0) ::close(fd);
-        ::unlink(temp.c_str());
-        return error;
-    };
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return fail("cannot write");
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) return fail("cannot sync");
-    int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0) return fail("cannot close");
-    if (::rename(temp.c_str(), file.c_str()) != 0) return fail("cannot rename");
-    if (std::string error = SyncFolder(folder); !error.empty()) return "written, but " + error;
-    return {};
+    if (std::string error = EnsureFolder(FolderOf(file)); !error.empty()) return error;
+    return Files::WriteAtomically(file, text);
 }
 
 // Keys and strings go into JSON, which must be UTF-8; invalid bytes become
@@ -414,7 +368,7 @@ void PrefsStore::KeepAside(const std::string& whatIsWrong) {
                      "); starting with empty preferences and not writing over it");
         return;
     }
-    SyncFolder(FolderOf(_file)); // if this is lost, the next start keeps it aside again
+    Files::SyncFolder(FolderOf(_file)); // if this is lost, the next start keeps it aside again
     Log::Warning("prefs: ", _file.string(), " is corrupt (", whatIsWrong, "); kept it aside as ", aside,
                  " and started with empty preferences");
 }
@@ -426,7 +380,7 @@ void PrefsStore::KeepCopyAside(const std::vector<std::string>& dropped) {
     std::string aside = FreeAsideName();
     std::string kept;
     if (!aside.empty() && ::link(_file.c_str(), aside.c_str()) == 0) {
-        SyncFolder(FolderOf(_file));
+        Files::SyncFolder(FolderOf(_file));
         kept = "the original is kept as " + aside;
     } else {
         kept = "the original could not be kept aside (" + (aside.empty() ? std::string("no free name") : ErrnoText(errno)) + ")";

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "engine/assets/Instantiate.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/PrefabBuilder.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -139,7 +141,7 @@ void LevelsManager::RespawnALevel() {
     for (int attempt = 0; attempt < tries; ++attempt) {
         const std::string path = LevelPath(_curLevelIndex);
         if (!path.empty()) {
-            auto level = Instantiate(path);
+            auto level = Instantiate(path, nullptr, &_levelRecord);
             if (level) {
                 // The validator's list: what it names, a player meets here.
                 std::vector<std::string> faults;
@@ -160,6 +162,7 @@ void LevelsManager::RespawnALevel() {
         _curLevelIndex = NextIndex(_curLevelIndex);
     }
     if (!curLevel) {
+        _levelRecord = BuildRecord{};
         Log::Error("no level of the catalogue could be loaded");
         return;
     }
@@ -229,6 +232,28 @@ void LevelsManager::ReloadTheLevel() {
     // Outside testing mode the LevelStart listener has just rebuilt the
     // level; a second build in the same frame would only be thrown away.
     if (isTesting) RespawnALevel();
+}
+
+std::vector<std::string> LevelsManager::ReloadFromDisk() {
+    if (!curLevel || !_levelRecord.prefab) return {"no level is in play to reload"};
+    const std::string path = _levelRecord.prefab->GetResourcePath();
+    // Every cached file may be the changed one (the level, a prefab it
+    // places, a material); all are read again.
+    Resources::ClearCache();
+    auto prefab = Resources::LoadPrefab(path);
+    if (!prefab) return prefab.Errors();
+    // Built and checked aside first, so that a broken file leaves the level
+    // in play untouched.
+    BuildOptions trial;
+    trial.validateOnly = true;
+    trial.check = [&](const std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
+        if (roots.size() != 1 || !roots.front()->GetComponent<LevelComponent>())
+            errors.push_back(prefab.Value()->GetFileName() + ": the level's root has no LevelComponent");
+    };
+    if (auto built = PrefabBuilder::Build(*prefab.Value(), trial); !built) return built.Errors();
+    RespawnALevel();
+    if (!curLevel || _levelRecord.prefab != prefab.Value()) return {path + ": could not be rebuilt (see the log)"};
+    return {};
 }
 
 void LevelsManager::ReplayPreviousLevel() { GameEvents::GameStateChanged.Send(GameState::LevelStart); }

@@ -9,7 +9,9 @@
 // and the next loadable entry plays (wrapping); the stored level number is
 // kept.
 #include <string>
+#include <vector>
 
+#include "engine/assets/BuildRecord.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/AssetRef.h"
@@ -56,6 +58,16 @@ public:
     void GoForNextLevel();
 
     int GetCurLevelIndex() const { return _curLevelIndex; }
+    // What the level now in play was built from (its file, nested prefabs,
+    // which object came from which part): what saving it back and hot
+    // reload work from. Empty before the first spawn.
+    const BuildRecord& GetLevelRecord() const { return _levelRecord; }
+    // The designer's reload (F5, or a level file changed on disk): the level
+    // now in play read again from its files and rebuilt in place, reporting
+    // nothing to analytics. When a file is broken the level keeps running
+    // and the loader's errors (file, object, field) come back; empty on
+    // success.
+    std::vector<std::string> ReloadFromDisk();
     // The app's --level: play the catalogue entry of that name (or any level
     // under "NewLevels/" by name) in testing mode, before the manager starts.
     static void SetTestingLevelOverride(std::string name);
@@ -70,6 +82,7 @@ private:
 
     int _curLevelIndex = 0;
     bool _listening = false;
+    BuildRecord _levelRecord;
     std::string _testingLevelName; // a level not in the catalogue, by name
 };
 

@@ -18,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Window.h"
 #include "game/input/WebThrowController.h"
+#include "tools/overlay/LevelSaver.h"
 #include "tools/overlay/ObjectPicker.h"
 
 namespace wf {
@@ -85,6 +86,8 @@ DebugOverlay::DebugOverlay(Window& window) : _window(&window) {
         Log::Warning("debug overlay: off, the OpenGL 3 backend did not start");
     } else {
         _backends = true;
+        _inspector.SetLevelSaver(
+            [](const LevelEdits& edits) { return LevelSaver::SaveLevelInPlay(Engine::Current(), edits); });
     }
     if (!_backends) {
         ImGui::DestroyContext(_context);

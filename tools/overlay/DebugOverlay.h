@@ -9,7 +9,8 @@
 //     (OverlayStats);
 //   - slow motion (0.25x, 0.1x), pause and single physics steps (TimeControl);
 //   - the inspector (Inspector): a right-click in the game picks the object
-//     under the pointer.
+//     under the pointer; in the window its Save writes the level in play
+//     back to its file (LevelSaver).
 // Hidden, it costs a frame one test of a flag per call: the engine's phase
 // timing is off, nothing is gathered and ImGui starts no frame; of the
 // window's events only F3 is looked at.

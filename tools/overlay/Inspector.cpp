@@ -173,14 +173,20 @@ void Inspector::DrawObject(GameObject& object) {
     }
     ImGui::TextWrapped("%s", FieldEditor::PathOf(object).c_str());
     bool active = object.IsActiveSelf();
-    if (ImGui::Checkbox("active", &active)) object.SetActive(active);
+    if (ImGui::Checkbox("active", &active)) {
+        object.SetActive(active);
+        _edits.Note(object, "active");
+    }
     ImGui::SameLine();
     int layer = object.GetLayer();
     ImGui::SetNextItemWidth(160);
     if (ImGui::BeginCombo("layer", LayerLabel(layer).c_str())) {
         for (int l = 0; l < LayerCount; ++l) {
             if (Layers::LayerToName(l).empty() && l != layer) continue;
-            if (ImGui::Selectable(LayerLabel(l).c_str(), l == layer)) object.SetLayer(l);
+            if (ImGui::Selectable(LayerLabel(l).c_str(), l == layer)) {
+                object.SetLayer(l);
+                _edits.Note(object, "layer");
+            }
         }
         ImGui::EndCombo();
     }
@@ -188,9 +194,20 @@ void Inspector::DrawObject(GameObject& object) {
     if (ImGui::CollapsingHeader("transform", ImGuiTreeNodeFlags_DefaultOpen)) {
         Transform& t = object.GetTransform();
         Vec3 position = t.GetLocalPosition(), euler = t.GetLocalEulerAngles(), scale = t.GetLocalScale();
-        if (ImGui::DragFloat3("position", &position.x, 0.01f)) t.SetLocalPosition(position);
-        if (ImGui::DragFloat3("rotation", &euler.x, 0.5f)) t.SetLocalEulerAngles(euler);
-        if (ImGui::DragFloat3("scale", &scale.x, 0.01f)) t.SetLocalScale(scale);
+        bool moved = false;
+        if (ImGui::DragFloat3("position", &position.x, 0.01f)) {
+            t.SetLocalPosition(position);
+            moved = true;
+        }
+        if (ImGui::DragFloat3("rotation", &euler.x, 0.5f)) {
+            t.SetLocalEulerAngles(euler);
+            moved = true;
+        }
+        if (ImGui::DragFloat3("scale", &scale.x, 0.01f)) {
+            t.SetLocalScale(scale);
+            moved = true;
+        }
+        if (moved) _edits.Note(object, "transform");
     }
     DrawComponents(object);
     ImGui::PopID();
@@ -202,12 +219,15 @@ void Inspector::DrawComponents(GameObject& object) {
         const std::string title = view.type ? view.type->GetName() : std::string("(not level data)");
         if (ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
             bool enabled = view.component->IsEnabled();
-            if (ImGui::Checkbox("enabled", &enabled)) view.component->SetEnabled(enabled);
+            if (ImGui::Checkbox("enabled", &enabled)) {
+                view.component->SetEnabled(enabled);
+                _edits.Note(*view.component, "enabled");
+            }
             for (const FieldView& field : view.fields) {
                 ImGui::PushID(field.field);
                 nlohmann::json edited;
                 if (EditField(field, edited)) {
-                    _message = FieldEditor::Apply(*view.component, *field.field, edited);
+                    _message = Edit(*view.component, *field.field, edited);
                     _messageIsError = !_message.empty();
                 }
                 ImGui::PopID();
@@ -217,15 +237,22 @@ void Inspector::DrawComponents(GameObject& object) {
     }
 }
 
+std::string Inspector::Edit(Component& component, const FieldInfo& field, const nlohmann::json& value) {
+    std::string error = FieldEditor::Apply(component, field, value);
+    if (error.empty()) _edits.Note(component, field.name);
+    return error;
+}
+
 void Inspector::Save() {
     if (!_saver) {
         _message = "Save: this level was not loaded from a file";
         _messageIsError = true;
         return;
     }
-    SaveResult result = _saver();
+    SaveResult result = _saver(_edits);
     _message = std::move(result.message);
     _messageIsError = !result.ok;
+    if (result.ok) _edits = LevelEdits();
 }
 
 } // namespace wf

@@ -102,7 +102,7 @@ TEST_F(DebugOverlayTest, InspectsAPuppetAndSavesThroughTheSaverItIsGiven) {
     EXPECT_FALSE(overlay.GetInspector().CanSave());
 
     int saves = 0;
-    overlay.GetInspector().SetLevelSaver([&] {
+    overlay.GetInspector().SetLevelSaver([&](const LevelEdits&) {
         ++saves;
         return Inspector::SaveResult{false, "Level.json: changed on disk"};
     });
