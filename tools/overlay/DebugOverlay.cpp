@@ -184,6 +184,13 @@ void DebugOverlay::DrawFrame(Engine& engine, float realDelta, const PixelRect& f
     if (_backends) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The backend reads the pointer from the desktop's and the window's
+        // positions, which an X server without a window manager reports
+        // apart; SDL's own window-relative position is the one the game uses.
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        if (SDL_GetMouseFocus() == _window->GetSdlWindow())
+            ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
     } else {
         ImGuiIO& io = ImGui::GetIO();
         io.DisplaySize = ImVec2(_display.x, _display.y);

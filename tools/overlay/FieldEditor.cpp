@@ -68,26 +68,28 @@ bool ReadsAsColor(Component& component, const FieldInfo& field, const nlohmann::
     return color;
 }
 
-// The registered enumeration whose members the field reads: of those that
-// hold the current member's name, the first whose other members the field
-// takes too (a layer field may hold a name that some enumeration shares; a
-// text field takes any name, so it is told apart first).
-// The field gets its own value back after each try.
+// The registered enumeration whose members the field reads. Of those that
+// hold the current member's name, the one whose other members the field
+// takes and that refuses a name of another enumeration: a layer field may
+// hold a name that some enumeration shares, and a text field takes any
+// name. The field gets its own value back after each try.
 const EnumInfo* EnumOf(Component& component, const FieldInfo& field, const std::string& current) {
-    // A plain text field takes anything, members of enumerations included.
-    const bool anyText = Takes(component, field, "\x01 no member");
-    Takes(component, field, current);
-    if (anyText) return nullptr;
-    for (const EnumInfo* e : TypeRegistry::Instance().AllEnums()) {
+    const auto enums = TypeRegistry::Instance().AllEnums();
+    for (const EnumInfo* e : enums) {
         int64_t ignored = 0;
         if (!e->FindValue(current, ignored)) continue;
         const auto& members = e->Members();
-        const auto other = std::find_if(members.begin(), members.end(),
-                                        [&](const auto& m) { return m.first != current; });
-        if (other == members.end()) return e;
-        const bool taken = Takes(component, field, other->first);
+        const auto own = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first != current; });
+        // A name of another enumeration that this one lacks.
+        std::string foreign;
+        for (const EnumInfo* other : enums)
+            for (const auto& [member, number] : other->Members())
+                if (foreign.empty() && !e->FindValue(member, ignored)) foreign = member;
+        const bool takesOwn = own == members.end() || Takes(component, field, own->first);
+        const bool takesForeign = !foreign.empty() && Takes(component, field, foreign);
         Takes(component, field, current);
-        if (taken) return e;
+        if (takesOwn && takesForeign) return nullptr; // text
+        if (takesOwn) return e;
     }
     return nullptr;
 }

@@ -9,7 +9,7 @@
 // numbers); the two forms that one value cannot tell apart are asked of the
 // field itself once per field and remembered: a colour (it also reads
 // "#RRGGBB", a plain vector does not) and an enumeration (it reads the
-// members of one registered enumeration and refuses other text). Asking
+// members of one registered enumeration and refuses another's). Asking
 // writes the field and puts its value back at once. References and designer-bound
 // events are shown, not edited: their data names paths that only a level
 // load resolves.

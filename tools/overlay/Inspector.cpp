@@ -114,7 +114,20 @@ bool EditField(const FieldView& view, nlohmann::json& edited) {
 
 void Inspector::Select(GameObject* object) {
     _selected.Reset(object);
+    _selectedPath = object ? FieldEditor::PathOf(*object) : std::string();
     _revealSelected = object != nullptr;
+}
+
+void Inspector::Reselect(Engine& engine) {
+    if (_selected.Get() || _selectedPath.empty()) return;
+    const size_t slash = _selectedPath.find('/');
+    const std::string root = _selectedPath.substr(0, slash);
+    for (const auto& object : engine.GetObjects()) {
+        if (!object || object->GetTransform().GetParent() || object->GetName() != root) continue;
+        if (slash == std::string::npos) return Select(object.get());
+        if (Transform* found = object->GetTransform().Find(_selectedPath.substr(slash + 1)))
+            return Select(&found->GetGameObject());
+    }
 }
 
 void Inspector::Draw(Engine& engine) {
@@ -125,6 +138,7 @@ void Inspector::Draw(Engine& engine) {
         ImGui::End();
         return;
     }
+    Reselect(engine);
     if (ImGui::Button("Save level")) Save();
     ImGui::SameLine();
     ImGui::TextColored(QuietColor, "%s", CanSave() ? "writes the level's file" : "no level file to save to");
@@ -157,7 +171,7 @@ void Inspector::DrawNode(GameObject& object) {
     if (!object.IsActiveInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, QuietColor);
     const bool open = ImGui::TreeNodeEx(static_cast<void*>(&object), flags, "%s", object.GetName().c_str());
     if (!object.IsActiveInHierarchy()) ImGui::PopStyleColor();
-    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) _selected.Reset(&object);
+    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) Select(&object);
     if (_revealSelected && selected == &object) ImGui::SetScrollHereY();
     if (!open) return;
     for (Transform* child : children) DrawNode(child->GetGameObject());

@@ -57,12 +57,16 @@ public:
     const std::string& GetMessage() const { return _message; }
 
 private:
+    void Reselect(Engine& engine);
     void DrawTree(Engine& engine);
     void DrawNode(GameObject& object);
     void DrawObject(GameObject& object);
     void DrawComponents(GameObject& object);
 
     Ref<GameObject> _selected;
+    // Where the selection sits, so that a level rebuilt (a save reloads it)
+    // shows the same object again.
+    std::string _selectedPath;
     LevelEdits _edits;
     bool _revealSelected = false; // open the tree down to a picked object once
     LevelSaver _saver;

@@ -114,10 +114,14 @@ TEST_F(DebugOverlayTest, InspectsAPuppetAndSavesThroughTheSaverItIsGiven) {
     EXPECT_EQ(overlay.GetInspector().GetMessage(), "Level.json: changed on disk");
     Frame(overlay);
 
-    // A destroyed selection reads as none.
+    // A destroyed selection reads as none, until an object stands at its
+    // place again (a saved level reloads as new objects).
     engine.DestroyNow(puppet.handler->GetGameObject());
     Frame(overlay);
     EXPECT_EQ(overlay.GetInspector().GetSelected(), nullptr);
+    BuiltPuppet again = MakePuppet("Bob", Vec3(0.0f));
+    Frame(overlay);
+    EXPECT_EQ(overlay.GetInspector().GetSelected(), &again.handler->GetGameObject());
 }
 
 } // namespace
