@@ -87,7 +87,10 @@ std::string Segment(const Transform& t, const std::vector<Transform*>& siblings,
     const bool usable = !name.empty() && name != "." && name[0] != '#' && name.find('/') == std::string::npos;
     if (usable && index < siblings.size() && siblings[index] == &t) return name;
     for (index = 0; index < siblings.size() && siblings[index] != &t; ++index) {}
-    return "#" + std::to_string(index);
+    // Appended rather than "#" + ...: GCC 12 warns falsely on that at -O3.
+    std::string segment(1, '#');
+    segment += std::to_string(index);
+    return segment;
 }
 
 // The path from `top` down to `object` ("." for top itself), or nullopt

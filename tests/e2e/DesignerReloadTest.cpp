@@ -99,8 +99,7 @@ TEST(DesignerReload, AnEditedLevelSavedIsWhatTheReloadBuilds) {
     TempDir prefs("save-edited");
     DesignerFolder designer("save-edited-assets");
     const fs::path levelFile = designer.Copy("NewLevels/Level1.json");
-    LevelsManager::SetTestingLevelOverride("Level1");
-    PlaySession s(prefs.path);
+    PlaySession s(prefs.path); // a fresh install: Level1
     Resources::SetRoots({designer.dir.path}, WEBFLING_ASSET_ROOT);
     ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10));
     s.Frame(30);
@@ -138,8 +137,7 @@ TEST(DesignerReload, ABrokenFileKeepsTheLevelPlayingAndItsFixReloadsIt) {
     DesignerFolder designer("reload-broken-assets");
     const fs::path levelFile = designer.Copy("NewLevels/Level1.json");
     const fs::path puppetFile = designer.Copy("Puppets/Puppet.json");
-    LevelsManager::SetTestingLevelOverride("Level1");
-    PlaySession s(prefs.path);
+    PlaySession s(prefs.path); // a fresh install: Level1
     Resources::SetRoots({designer.dir.path}, WEBFLING_ASSET_ROOT);
     ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10));
 
