@@ -16,6 +16,7 @@
 #include "app/ScreenshotFile.h"
 #include "app/Startup.h"
 #include "tools/autoplay/Autoplay.h"
+#include "tools/overlay/DebugOverlay.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -251,6 +252,9 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         Application::SetTargetFrameRate(60);
         DesktopPlatform platform(options.offline);
 
+        // F3: the designers' overlay and inspector, drawn after the game's frame.
+        DebugOverlay overlay(*window);
+
         std::optional<RunRecorder> recorder;
         if (options.sandbox.empty() && (!options.record.empty() || options.autoplay))
             recorder.emplace(input, options, options.seed);
@@ -315,6 +319,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
             SDL_Event event;
             while (SDL_PollEvent(&event)) {
                 if (event.type == SDL_QUIT) quit = true;
+                else if (overlay.HandleEvent(event, engine)) continue;
                 else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
                     // A finger held down across the change would be lifted somewhere else.
                     input.ReleaseAll();
@@ -359,9 +364,10 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
             fitTheFrame();
             notice.Update(Time::UnscaledTime());
             if (designerReload) designerReload->Update(std::exchange(reloadKey, false));
-            engine.Tick(static_cast<float>(realDelta));
+            engine.Tick(overlay.GameDelta(static_cast<float>(realDelta), engine.GetTime()));
             if (hashes) PrintWorldHash(engine, frame + 1, static_cast<float>(realDelta), false);
             if (galleryRun) gallery.AfterFrame(render);
+            overlay.Frame(engine, static_cast<float>(realDelta), frameFit);
             if (shootNow) {
                 // The frame just drawn still shows the finished level; the
                 // notice comes after the picture, so it is not in it.

@@ -45,7 +45,6 @@ public:
     Vec3 GetWorldCenter() const;
     Quat GetWorldRotation() const;
 
-protected:
     // Shape parameters in world units (sizes already scaled). Subclasses
     // compute them from their fields and the lossy scale.
     struct Dimensions {
@@ -54,6 +53,10 @@ protected:
         float halfHeight = 0.0f;  // capsule: half the distance between its cap centres
         int axis = 1;             // capsule: 0 = X, 1 = Y, 2 = Z
     };
+    // As of the shape last built (what the physics sees; debug drawing reads it).
+    const Dimensions& GetDimensions() const { return _dims; }
+
+protected:
     // Writes the designer fields that define the shape (beyond center) into
     // `key`; a change in any of them rebuilds the shape.
     virtual void GetShapeKey(float key[4]) const = 0;
@@ -71,8 +74,6 @@ protected:
     // Radius of the largest sphere about the centre that fits inside: the
     // swept sphere of continuous collision detection.
     virtual float GetInnerRadius() const = 0;
-
-    const Dimensions& GetDimensions() const { return _dims; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -31,6 +31,8 @@ public:
     void Collect(const PhysicsWorld& world, btCollisionDispatcher& dispatcher);
     void Deliver();
     size_t GetTouchingPairCount() const { return _pairs.size(); }
+    // Every point of every touching manifold the last Collect read (debug drawing).
+    const std::vector<ContactPoint>& GetLastPoints() const { return _points; }
 
 private:
     enum class Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };

@@ -93,6 +93,12 @@ public:
     size_t GetColliderCount() const { return _colliders.size(); }
     // Steps run by this world since it was made.
     uint64_t GetStepCount() const { return _stepCount; }
+    // What the world holds, for debug drawing: registration order; read only.
+    const std::vector<Collider*>& GetColliders() const { return _colliders; }
+    const std::vector<Rigidbody*>& GetBodies() const { return _bodies; }
+    const std::vector<Joint*>& GetJoints() const { return _joints; }
+    // The contact points found by the last step, normals from b towards a.
+    const std::vector<ContactPoint>& GetContactPoints() const { return _contacts.GetLastPoints(); }
 
     void OnFrameStart() override;
     void OnFixedStep(float fixedDeltaTime) override;

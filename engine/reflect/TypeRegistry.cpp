@@ -124,6 +124,12 @@ std::vector<const TypeInfo*> TypeRegistry::AllTypes() const {
     return out;
 }
 
+std::vector<const EnumInfo*> TypeRegistry::AllEnums() const {
+    std::vector<const EnumInfo*> out;
+    for (const auto& e : _enums) out.push_back(e.get());
+    return out;
+}
+
 bool TypeRegistry::Call(Component& target, std::string_view method, const MethodArgument& argument, std::string& error) {
     const TypeInfo* type = Instance().TypeOf(target);
     if (!type) {

@@ -34,6 +34,9 @@ public:
     // Registered name, else the readable C++ name (for messages).
     std::string NameOf(std::type_index type) const;
     std::vector<const TypeInfo*> AllTypes() const;
+    // Every registered enumeration, in registration order (the inspector
+    // offers a field's members from it).
+    std::vector<const EnumInfo*> AllEnums() const;
 
     TypeInfo& AddType(std::string name, TypeKind kind, std::type_index type);
     EnumInfo& AddEnum(std::string name, std::type_index type);
