@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,7 +36,7 @@ using namespace std::chrono_literals;
 constexpr const char* CounterKey = "counter";
 constexpr const char* LabelKey = "label";
 constexpr int Kills = 200;
-constexpr int MaxDelayMicroseconds = 4000;
+constexpr int MaxDelayMicroseconds = 4000; // at least; longer where a write is slower (see below)
 
 std::string Label(int counter) { return "written " + std::to_string(counter); }
 
@@ -95,7 +96,17 @@ TEST(PrefsKillTest, AKillAtAnyMomentLeavesTheOldOrTheNewValue) {
     const unsigned seed = std::random_device{}();
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delay(0, MaxDelayMicroseconds);
+    // The kills must spread over several writes of the child: on a slow
+    // machine (or under an emulator, ten times slower) 4 ms may not see one.
+    int maxDelay = MaxDelayMicroseconds;
+    {
+        PrefsStore probe(dir / "probe.json");
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i) probe.SetInt(CounterKey, i);
+        const auto tenWrites = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        maxDelay = std::max<int>(maxDelay, static_cast<int>(tenWrites.count()));
+    }
+    std::uniform_int_distribution<int> delay(0, maxDelay);
 
     int previous = 0;
     int advanced = 0;     // kills after which the counter had moved on
