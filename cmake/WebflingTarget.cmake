@@ -3,6 +3,11 @@
 # of the dev preset.
 function(webfling_settings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # No fused multiply-adds made from separate ones: GCC contracts a * b + c by
+  # default wherever the CPU has FMA (every aarch64 phone, not baseline
+  # x86-64), which rounds once instead of twice and moves the game's float
+  # results away from the desktop's.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   # Off only for the fuzz build: another compiler warns of other things.
   if(WEBFLING_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -99,4 +104,25 @@ function(webfling_add_subdirectories)
     endif()
     add_subdirectory(${dir})
   endforeach()
+endfunction()
+
+# webfling_program_path(OUT TARGET): the path by which a test starts one of our
+# programs (with std::system, popen or exec): the program itself, or in a
+# cross build a script that starts it through the emulator, since the host
+# cannot run it directly.
+function(webfling_program_path out target)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${out} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+    return()
+  endif()
+  set(wrapper ${CMAKE_BINARY_DIR}/emulated/${target})
+  get_property(made GLOBAL PROPERTY webfling_emulated_${target})
+  if(NOT made)
+    set_property(GLOBAL PROPERTY webfling_emulated_${target} TRUE)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "\" \"" emulator)
+    file(GENERATE OUTPUT ${wrapper}
+      CONTENT "#!/bin/sh\nexec \"${emulator}\" \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+  set(${out} ${wrapper} PARENT_SCOPE)
 endfunction()

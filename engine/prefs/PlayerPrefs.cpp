@@ -1,11 +1,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/prefs/PrefsStore.h"
 
 #include <SDL.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -85,39 +84,21 @@ void Write(Change change) {
         for (const auto& [key, valueText] : written) observer(key, valueText);
 }
 
-// SDL gives up when HOME is unset; the password database is a cheap second chance.
-std::string HomeFromPasswordDatabase() {
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
 } // namespace
 
 fs::path PlayerPrefs::DefaultDirectory() {
     // SDL knows each platform's place (and creates the folder, mode 0700).
     // It reads an empty XDG_DATA_HOME as a folder named "" (the file would
     // land in /webfling); the XDG rule takes empty as unset, as below.
-    const char* xdgSet = std::getenv("XDG_DATA_HOME");
-    const bool sdlMisreadsXdg = xdgSet && !*xdgSet;
-    if (char* sdl = sdlMisreadsXdg ? nullptr : SDL_GetPrefPath(Organisation, Application)) {
+    if (char* sdl = Platform::DataHomeSetButEmpty() ? nullptr : SDL_GetPrefPath(Organisation, Application)) {
         fs::path folder(sdl);
         SDL_free(sdl);
         // "…/webfling/webfling/": the same folder as the one named without the slash.
         return folder.has_filename() ? folder : folder.parent_path();
     }
     // SDL gives up without HOME; the same place found another way.
-    fs::path base;
-    if (const char* xdg = NonEmptyEnv("XDG_DATA_HOME")) {
-        base = xdg;
-    } else if (const char* home = NonEmptyEnv("HOME")) {
-        base = fs::path(home) / ".local" / "share";
-    } else if (std::string passwdHome = HomeFromPasswordDatabase(); !passwdHome.empty()) {
-        base = fs::path(passwdHome) / ".local" / "share";
-    } else {
+    fs::path base = Platform::UserDataFolder();
+    if (base.empty()) {
         Log::Error("prefs: neither XDG_DATA_HOME nor HOME is set; keeping preferences in the current folder");
         base = ".";
     }

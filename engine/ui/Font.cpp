@@ -7,6 +7,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 
 namespace wf {
 
@@ -51,9 +52,11 @@ std::shared_ptr<Font> Font::LoadFile(const std::filesystem::path& file) {
     return font;
 }
 
+std::filesystem::path Font::DefaultPath() { return Platform::SystemFontFile(); }
+
 std::shared_ptr<Font> Font::Default() {
     // Made on first use, kept for the process: every label shares its pages.
-    static const std::shared_ptr<Font> font = LoadFile(DefaultPath);
+    static const std::shared_ptr<Font> font = LoadFile(DefaultPath());
     return font;
 }
 

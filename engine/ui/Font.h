@@ -19,8 +19,8 @@ namespace wf {
 
 class Font {
 public:
-    // fonts-dejavu-core's sans face, the game's default.
-    static constexpr const char* DefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The system's sans face, the game's default (engine/core/Platform knows where).
+    static std::filesystem::path DefaultPath();
     static constexpr int PageSize = 512;  // pixels, square
     static constexpr int MaxPixelSize = 160; // larger text is drawn from glyphs of this size, scaled
 

@@ -58,7 +58,7 @@ Font* Text::ResolveFont() {
     Font* fallback = Font::Default().get(); // lives as long as the process
     if (!fallback && !_warnedNoFont) {
         _warnedNoFont = true;
-        Log::Error("text on '", GetGameObject().GetName(), "': no font to draw with (", Font::DefaultPath, " is missing)");
+        Log::Error("text on '", GetGameObject().GetName(), "': no font to draw with (", Font::DefaultPath().string(), " is missing)");
     }
     return fallback;
 }

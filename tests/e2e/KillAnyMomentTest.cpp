@@ -7,7 +7,8 @@
 // there.
 //
 // Set WEBFLING_KILL_SEED to replay another schedule; the seed in use is
-// printed and recorded with the result.
+// printed and recorded with the result. WEBFLING_KILLS sets fewer or more
+// kills (an emulated CPU, where each start takes seconds, runs fewer).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -34,7 +35,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Kills = 200;
+constexpr int DefaultKills = 200;
+
+int KillCount() {
+    const char* given = std::getenv("WEBFLING_KILLS");
+    const int kills = given ? std::atoi(given) : DefaultKills;
+    return kills >= 10 ? kills : DefaultKills; // fewer would prove nothing
+}
 // The settings a player turned off (stored inverted: 1 is off); no game code
 // writes them without a touch on the settings panel.
 constexpr const char* SettingKeys[] = {"Sound", "Music", "Vibrations"};
@@ -113,7 +120,8 @@ TEST(KillAnyMoment, ProgressAndSettingsSurvive200Kills) {
 
     int previousCount = StoredInt(file, "levelCount", 1);
     int advanced = 0;
-    for (int kill = 0; kill < Kills; ++kill) {
+    const int kills = KillCount();
+    for (int kill = 0; kill < kills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill) + " of seed " + std::to_string(seed));
         const pid_t game = StartGame(prefs);
         ASSERT_GT(game, 0);
@@ -141,10 +149,10 @@ TEST(KillAnyMoment, ProgressAndSettingsSurvive200Kills) {
         window = std::min(count > previousCount ? window * 0.97 : window * 1.05, 12 * firstMicros);
         previousCount = count;
     }
-    std::printf("kill test: seed %u, %d kills, level number reached %d, %d runs stored progress\n", seed, Kills,
+    std::printf("kill test: seed %u, %d kills, level number reached %d, %d runs stored progress\n", seed, kills,
                 previousCount, advanced);
     // The kills must have fallen among real level changes to mean anything.
-    EXPECT_GE(advanced, Kills / 10);
+    EXPECT_GE(advanced, kills / 10);
     fs::remove_all(prefs);
 }
 

@@ -125,8 +125,10 @@ TEST(PhysicsContactTest, AChildColliderReportsToItsOwnObjectAndToItsBodysObject)
     EXPECT_EQ(onRight.Count(Kind::CollisionEnter, "Ground"), 1);
     EXPECT_EQ(onRoot.Count(Kind::CollisionEnter, "Ground"), 1);
     EXPECT_EQ(onLeft.Count(Kind::CollisionEnter), 0);
-    // Later the body tips and Left lands: a pair of its own.
-    scene.Step(150);
+    // Later the body tips and Left lands: a pair of its own. Asked as it
+    // lands: the rocking after it may part and touch again (on aarch64 it does).
+    for (int step = 0; step < 150 && onGround.Count(Kind::CollisionEnter, "Left") == 0; ++step) scene.Step();
+    scene.Step();
     EXPECT_EQ(onGround.Count(Kind::CollisionEnter, "Left"), 1);
     EXPECT_EQ(onLeft.Count(Kind::CollisionEnter, "Ground"), 1);
     EXPECT_EQ(onRoot.Count(Kind::CollisionEnter, "Ground"), 2);

@@ -1,0 +1,2 @@
+// A platform backend may reach the window system.
+#include <SDL_syswm.h>
