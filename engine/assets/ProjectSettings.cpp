@@ -1,6 +1,7 @@
 #include "engine/assets/ProjectSettings.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -33,51 +34,54 @@ bool ProjectSettings::IsTag(std::string_view tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-bool ProjectSettings::Load() {
+LoadResult<Applied> ProjectSettings::Load() {
     auto text = Resources::LoadText(LayersPath);
     if (!text) {
         for (const std::string& e : text.Errors()) Log::Error("project settings: ", e);
-        return false;
+        return LoadResult<Applied>::Failure(text.Errors());
     }
     return LoadFromText(text.Value(), std::string(LayersPath) + ".json");
 }
 
-bool ProjectSettings::LoadFromText(std::string_view text, std::string_view fileName) {
+LoadResult<Applied> ProjectSettings::LoadFromText(std::string_view text, std::string_view fileName) {
     const std::string file(fileName);
+    std::vector<std::string> skipped;
+    // Each fault is logged as found and listed in the result.
+    auto fault = [&](auto&&... parts) {
+        std::ostringstream line;
+        (line << ... << parts);
+        skipped.push_back(line.str());
+        Log::Error(skipped.back());
+    };
     nlohmann::json data;
     std::string error;
     if (!JsonText::Parse(text, data, error)) {
-        Log::Error(file, ": ", error, "; built-in layers and tags kept");
-        return false;
+        fault(file, ": ", error, "; built-in layers and tags kept");
+        return LoadResult<Applied>::Failure(skipped);
     }
     if (!data.is_object()) {
-        Log::Error(file, ": not a JSON object {\"layers\": [...], \"tags\": [...]}; built-in layers and tags kept");
-        return false;
+        fault(file, ": not a JSON object {\"layers\": [...], \"tags\": [...]}; built-in layers and tags kept");
+        return LoadResult<Applied>::Failure(skipped);
     }
-    bool ok = true;
     for (auto it = data.begin(); it != data.end(); ++it)
         if (it.key() != "layers" && it.key() != "tags") {
-            Log::Error(file, ": unknown key \"", it.key(), "\" (it has layers and tags)");
-            ok = false;
+            fault(file, ": unknown key \"", it.key(), "\" (it has layers and tags)");
         }
 
     if (auto layers = data.find("layers"); layers != data.end()) {
         if (!layers->is_array() || layers->size() != LayerCount) {
-            Log::Error(file, ": \"layers\" is a list of exactly ", LayerCount, " names; built-in layers kept");
-            ok = false;
+            fault(file, ": \"layers\" is a list of exactly ", LayerCount, " names; built-in layers kept");
         } else {
             std::vector<std::string> names(LayerCount);
             for (int i = 0; i < LayerCount; ++i) {
                 const auto& n = (*layers)[static_cast<size_t>(i)];
                 if (!n.is_string()) {
-                    Log::Error(file, ": layers[", i, "] is not text; left unnamed");
-                    ok = false;
+                    fault(file, ": layers[", i, "] is not text; left unnamed");
                     continue;
                 }
                 const std::string name = n.get<std::string>();
                 if (!name.empty() && std::find(names.begin(), names.end(), name) != names.end()) {
-                    Log::Error(file, ": layers[", i, "] \"", name, "\" names a layer twice; left unnamed");
-                    ok = false;
+                    fault(file, ": layers[", i, "] \"", name, "\" names a layer twice; left unnamed");
                     continue;
                 }
                 names[static_cast<size_t>(i)] = name;
@@ -88,16 +92,14 @@ bool ProjectSettings::LoadFromText(std::string_view text, std::string_view fileN
 
     if (auto tags = data.find("tags"); tags != data.end()) {
         if (!tags->is_array()) {
-            Log::Error(file, ": \"tags\" is a list of names; built-in tags kept");
-            ok = false;
+            fault(file, ": \"tags\" is a list of names; built-in tags kept");
         } else {
             // "Untagged" is every object's tag until data says otherwise.
             std::vector<std::string> list = {"Untagged"};
             for (size_t i = 0; i < tags->size(); ++i) {
                 const auto& t = (*tags)[i];
                 if (!t.is_string() || t.get<std::string>().empty()) {
-                    Log::Error(file, ": tags[", i, "] is not a name");
-                    ok = false;
+                    fault(file, ": tags[", i, "] is not a name");
                     continue;
                 }
                 const std::string tag = t.get<std::string>();
@@ -106,7 +108,7 @@ bool ProjectSettings::LoadFromText(std::string_view text, std::string_view fileN
             Tags() = std::move(list);
         }
     }
-    return ok;
+    return LoadResult<Applied>::Partial({}, std::move(skipped));
 }
 
 } // namespace wf

@@ -10,18 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadResult.h"
+
 namespace wf {
 
 class ProjectSettings {
 public:
     static constexpr const char* LayersPath = "ProjectSettings/layers";
 
-    // Reads the file through Resources into wf::Layers and the tag list.
-    // Returns false (having logged each fault with the file and entry) when
-    // it is missing or broken; the good entries are still taken.
-    static bool Load();
+    // Reads the file through Resources into wf::Layers and the tag list. A
+    // file missing or not a JSON object fails and leaves the built-in names;
+    // bad entries are skipped (the result is partial and lists them) and the
+    // good ones still taken. Each fault is logged with the file and entry.
+    static LoadResult<Applied> Load();
     // The same from text, for tests and the validator; fileName is for messages.
-    static bool LoadFromText(std::string_view text, std::string_view fileName);
+    static LoadResult<Applied> LoadFromText(std::string_view text, std::string_view fileName);
     // Back to the built-in layers (Default, TransparentFX, Ignore Raycast,
     // Water, UI) and tags (Untagged, MainCamera, Player, Finish, EditorOnly).
     static void ResetToDefaults();

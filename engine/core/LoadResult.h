@@ -11,6 +11,10 @@
 
 namespace wf {
 
+// What a load that applies a file in place (settings read into the running
+// engine) hands back: nothing but whether it applied, and what it skipped.
+struct Applied {};
+
 template <class T> class LoadResult {
 public:
     static LoadResult Success(T value) {
@@ -34,6 +38,8 @@ public:
 
     explicit operator bool() const { return _ok; }
     bool Ok() const { return _ok; }
+    // Succeeded with nothing left out.
+    bool Complete() const { return _ok && _errors.empty(); }
     const T& Value() const {
         WF_ASSERT(_ok, "Value() of a failed load");
         return _value;
