@@ -144,7 +144,7 @@ public:
         if (!physics || !engine.GetSystem<PhysicsWorld>()
                              .GetSettings()
                              .LoadJson(physics.Value(), "ProjectSettings/physics.json")
-                             .empty()) {
+                             .Complete()) {
             error = "the project's physics settings did not load";
             return;
         }

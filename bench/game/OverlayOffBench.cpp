@@ -60,7 +60,7 @@ public:
         }
         auto physics = Resources::LoadText("ProjectSettings/physics");
         if (!physics ||
-            !engine.GetSystem<PhysicsWorld>().GetSettings().LoadJson(physics.Value(), "ProjectSettings/physics.json").empty()) {
+            !engine.GetSystem<PhysicsWorld>().GetSettings().LoadJson(physics.Value(), "ProjectSettings/physics.json").Complete()) {
             error = "the project's physics settings did not load";
             return;
         }

@@ -13,8 +13,6 @@ bool InRange(int layer) { return layer >= 0 && layer < LayerCount; }
 
 } // namespace
 
-std::string PhysicsSettings::Error::ToString() const { return file + ": " + field + ": " + message; }
-
 void PhysicsSettings::Reset() {
     _rows.fill(0xFFFFFFFFu);
     _gravity = StandardGravity;
@@ -56,12 +54,12 @@ void PhysicsSettings::SetGravity(const Vec3& gravity) {
     ++_version;
 }
 
-std::vector<PhysicsSettings::Error> PhysicsSettings::LoadJson(const std::string& text, const std::string& fileName) {
+LoadResult<Applied> PhysicsSettings::LoadJson(const std::string& text, const std::string& fileName) {
     Reset();
-    std::vector<Error> errors;
-    auto fail = [&](std::string field, std::string message) {
-        errors.push_back({fileName, std::move(field), std::move(message)});
-        Log::Warning("physics settings: ", errors.back().ToString());
+    std::vector<std::string> errors;
+    auto fail = [&](const std::string& field, const std::string& message) {
+        errors.push_back(fileName + ": " + field + ": " + message);
+        Log::Warning("physics settings: ", errors.back());
     };
 
     // The one JSON reader of outside data: numbers too large, duplicate keys
@@ -70,11 +68,11 @@ std::vector<PhysicsSettings::Error> PhysicsSettings::LoadJson(const std::string&
     std::string parseError;
     if (!JsonText::Parse(text, doc, parseError)) {
         fail("(file)", parseError);
-        return errors;
+        return LoadResult<Applied>::Failure(errors);
     }
     if (!doc.is_object()) {
         fail("(file)", "expected an object at the top level");
-        return errors;
+        return LoadResult<Applied>::Failure(errors);
     }
 
     if (auto it = doc.find("gravity"); it != doc.end()) {
@@ -132,7 +130,7 @@ std::vector<PhysicsSettings::Error> PhysicsSettings::LoadJson(const std::string&
     for (const auto& item : doc.items())
         if (item.key() != "gravity" && item.key() != "ignore")
             fail(item.key(), "unknown setting (expected \"gravity\" or \"ignore\")");
-    return errors;
+    return LoadResult<Applied>::Partial({}, std::move(errors));
 }
 
 } // namespace wf

@@ -17,21 +17,13 @@
 #include <vector>
 
 #include "engine/core/Layers.h"
+#include "engine/core/LoadResult.h"
 #include "engine/core/Math.h"
 
 namespace wf {
 
 class PhysicsSettings {
 public:
-    // One problem found while loading: the file, the JSON field ("ignore[2][1]")
-    // and what is wrong with it.
-    struct Error {
-        std::string file;
-        std::string field;
-        std::string message;
-        std::string ToString() const;
-    };
-
     static constexpr Vec3 StandardGravity{0.0f, -9.81f, 0.0f};
 
     PhysicsSettings() { Reset(); }
@@ -39,9 +31,11 @@ public:
     // Everything collides; standard gravity.
     void Reset();
 
-    // Resets, then applies the file. Bad entries are skipped (and logged),
-    // the rest still loads; an empty result means the whole file applied.
-    std::vector<Error> LoadJson(const std::string& text, const std::string& fileName);
+    // Resets, then applies the file. A file that is not a JSON object fails
+    // and leaves the defaults; bad entries are skipped, logged and listed in a
+    // partial result ("<file>: <field>: <what is wrong>", the field as
+    // "ignore[2][1]"), and the rest still applies.
+    LoadResult<Applied> LoadJson(const std::string& text, const std::string& fileName);
 
     void SetLayerCollision(int a, int b, bool collide);
     bool GetLayerCollision(int a, int b) const;

@@ -43,11 +43,11 @@ TEST_F(PhysicsSettingsTest, TheMatrixIsSymmetricAndStartsWithEverythingColliding
 }
 
 TEST_F(PhysicsSettingsTest, LoadsIgnoredPairsWildcardsAndGravity) {
-    const auto errors = settings.LoadJson(R"({
+    const auto loaded = settings.LoadJson(R"({
         "gravity": [0, -20, 1],
         "ignore": [["Dead", "Dead"], ["HeldPuppet", "Puppet"], ["Overlay", "*"]]
     })", "physics.json");
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(loaded.Complete()) << loaded.ErrorText();
     EXPECT_EQ(settings.GetGravity(), Vec3(0.0f, -20.0f, 1.0f));
     EXPECT_FALSE(settings.GetLayerCollision(TestLayer::Dead, TestLayer::Dead));
     EXPECT_FALSE(settings.GetLayerCollision(TestLayer::Puppet, TestLayer::HeldPuppet));
@@ -56,7 +56,7 @@ TEST_F(PhysicsSettingsTest, LoadsIgnoredPairsWildcardsAndGravity) {
     EXPECT_EQ(settings.GetCollisionMask(TestLayer::Overlay), 0u);
     for (int l = 0; l < LayerCount; ++l) EXPECT_FALSE(settings.GetLayerCollision(l, TestLayer::Overlay));
     // A second load starts from scratch.
-    EXPECT_TRUE(settings.LoadJson(R"({"ignore": []})", "physics.json").empty());
+    EXPECT_TRUE(settings.LoadJson(R"({"ignore": []})", "physics.json").Complete());
     EXPECT_TRUE(settings.GetLayerCollision(TestLayer::Dead, TestLayer::Dead));
     EXPECT_EQ(settings.GetGravity(), PhysicsSettings::StandardGravity);
 }
@@ -78,12 +78,13 @@ TEST_F(PhysicsSettingsTest, BadEntriesAreReportedWithFileAndFieldAndTheRestStill
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         LogCapture log;
-        const auto errors = settings.LoadJson(c.json, "ProjectSettings/physics.json");
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].file, "ProjectSettings/physics.json");
-        EXPECT_EQ(errors[0].field, c.field);
-        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
-        EXPECT_TRUE(log.Contains(errors[0].ToString()));
+        const auto loaded = settings.LoadJson(c.json, "ProjectSettings/physics.json");
+        EXPECT_TRUE(loaded.Ok());
+        ASSERT_EQ(loaded.Errors().size(), 1u);
+        const std::string& error = loaded.Errors()[0];
+        EXPECT_EQ(error.rfind(std::string("ProjectSettings/physics.json: ") + c.field + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(log.Contains(error));
         // The good pairs around the bad one applied.
         EXPECT_FALSE(settings.GetLayerCollision(TestLayer::Dead, TestLayer::Dead));
         EXPECT_FALSE(settings.GetLayerCollision(TestLayer::Prop, TestLayer::Prop));
@@ -92,8 +93,8 @@ TEST_F(PhysicsSettingsTest, BadEntriesAreReportedWithFileAndFieldAndTheRestStill
     for (const char* broken : {"{\"ignore\": [", "[1, 2]", "{\"ignore\": {}}", "{\"gravity\": [0, -1e999, 0]}",
                                "{\"ignore\": [], \"ignore\": [[\"Dead\", \"Dead\"]]}"}) {
         SCOPED_TRACE(broken);
-        const auto errors = settings.LoadJson(broken, "physics.json");
-        ASSERT_EQ(errors.size(), 1u);
+        const auto loaded = settings.LoadJson(broken, "physics.json");
+        ASSERT_EQ(loaded.Errors().size(), 1u) << loaded.ErrorText();
         EXPECT_TRUE(settings.GetLayerCollision(TestLayer::Dead, TestLayer::Dead)); // defaults stand
     }
 }
@@ -103,8 +104,8 @@ TEST_F(PhysicsSettingsTest, TheProjectsPhysicsFileLoadsCleanly) {
     ASSERT_TRUE(in.good());
     std::stringstream text;
     text << in.rdbuf();
-    const auto errors = settings.LoadJson(text.str(), "ProjectSettings/physics.json");
-    for (const auto& e : errors) ADD_FAILURE() << e.ToString();
+    const auto loaded = settings.LoadJson(text.str(), "ProjectSettings/physics.json");
+    for (const std::string& e : loaded.Errors()) ADD_FAILURE() << e;
     // What the game relies on: dead parts do not tangle among themselves, and
     // a held puppet hits the living, the dead and a puppet still recovering
     // from its own throw (which stays on the held layer until its pins are back).

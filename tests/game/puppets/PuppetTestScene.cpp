@@ -26,7 +26,7 @@ void NoteTaker::Bind(DesignerEvent& event, const std::string& text) {
 void PuppetScene::UseProjectPhysics() {
     auto physics = Resources::LoadText("ProjectSettings/physics");
     ASSERT_TRUE(physics);
-    ASSERT_TRUE(World().GetSettings().LoadJson(physics.Value(), "ProjectSettings/physics.json").empty());
+    ASSERT_TRUE(World().GetSettings().LoadJson(physics.Value(), "ProjectSettings/physics.json").Complete());
 }
 
 void PuppetScene::SetUp() {
