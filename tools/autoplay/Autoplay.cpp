@@ -125,7 +125,8 @@ void Autoplay::BeginLevel(LevelComponent& level) {
             levelsToPlay = 1;
         }
     }
-    _planner.Reset();
+    const bool again = _restarting && level.GetGameObject().GetName() == _restartName;
+    if (!again) _planner.Reset();
     _planner.hitLayers = Physics::DefaultRaycastLayers;
     for (const auto& o : Engine::Current().GetObjects())
         if (auto* web = o->GetComponent<WebThrowController>(); web && !o->IsDestroyPending()) {
@@ -137,7 +138,6 @@ void Autoplay::BeginLevel(LevelComponent& level) {
     _stuckTime = 0;
     _missStreak = 0;
     if (_pressed) Release();
-    const bool again = _restarting && level.GetGameObject().GetName() == _restartName;
     _restarting = false;
     if (!again) {
         _levelTime = 0;
@@ -197,6 +197,7 @@ bool Autoplay::PressRestart(const char* why) {
         Log::Info("autoplay: ", _level->GetGameObject().GetName(), " looks stuck (", why, "); restarting it");
         ++_restarts;
         _restarting = true;
+        _planner.GiveUpAttempt();
         _restartName = _level->GetGameObject().GetName();
         _move.reset();
         _thrower.Reset();
@@ -299,6 +300,7 @@ void Autoplay::Update() {
         }
         _stuckTime = 0;
         _move = move;
+        _planner.Started(*move);
         _livingAtMove = static_cast<int>(survey.living.size());
         _thrower = Ref<PuppetHandler>(move->thrower);
         _thrown = Ref<GameObject>(move->grabbed);

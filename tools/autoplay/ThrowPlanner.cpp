@@ -103,13 +103,30 @@ bool ThrowPlanner::GrabPoint(const Camera& camera, const PuppetHandler& puppet, 
     return false;
 }
 
+ThrowPlanner::Key ThrowPlanner::KeyOf(const Move& move) {
+    auto path = [](const GameObject* o) {
+        std::string out;
+        for (const Transform* t = o ? &o->GetTransform() : nullptr; t; t = t->GetParent())
+            out = t->GetGameObject().GetName() + (out.empty() ? "" : "/" + out);
+        return out;
+    };
+    return {path(move.grabbed), path(move.target), move.kind};
+}
+
 int ThrowPlanner::Misses(const Move& move) const {
-    auto it = _misses.find(Key{move.grabbed, move.target, move.kind});
+    auto it = _misses.find(KeyOf(move));
     return it == _misses.end() ? 0 : it->second;
 }
 
 void ThrowPlanner::Record(const Move& move, int kills) {
-    if (kills <= 0) ++_misses[Key{move.grabbed, move.target, move.kind}];
+    if (kills <= 0) ++_misses[KeyOf(move)];
+}
+
+void ThrowPlanner::GiveUpAttempt() {
+    // Worth two misses: enough to let the next idea open, not enough to rule
+    // out a move that is the only way in.
+    if (_opening) _misses[*_opening] += 2;
+    _opening.reset();
 }
 
 std::optional<ThrowPlanner::Move> ThrowPlanner::Choose(const LevelSurvey& survey, const Camera& camera, Vec2 screen) {

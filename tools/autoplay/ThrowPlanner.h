@@ -6,10 +6,14 @@
 // counts as reachable only when it crosses the thrown body's depth plane;
 // what lies elsewhere is lobbed at as a last resort. Each move that killed
 // nobody counts against doing the same again, so a level that resists one
-// idea gets the next.
+// idea gets the next. What it learnt outlives a restart of the level (moves
+// are known by the names of what they throw and aim at), and a restart
+// counts against the attempt's opening move, so the next attempt opens
+// differently instead of replaying the same sequence into the same dead end.
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 
 #include "engine/core/Math.h"
@@ -58,9 +62,19 @@ public:
     // The best move now, or none when nothing in view can be grabbed.
     // `screen`: its size in pixels.
     std::optional<Move> Choose(const LevelSurvey& survey, const Camera& camera, Vec2 screen);
+    // A move begins; the first of an attempt is its opening.
+    void Started(const Move& move) {
+        if (!_opening) _opening = KeyOf(move);
+    }
     // What the move led to; a move that killed nobody counts against itself.
     void Record(const Move& move, int kills);
-    void Reset() { _misses.clear(); }
+    // The level was restarted after getting stuck: its opening was a dead end.
+    void GiveUpAttempt();
+    // A new level: nothing learnt yet.
+    void Reset() {
+        _misses.clear();
+        _opening.reset();
+    }
 
     // Depth a thrown body keeps: the world z of the part the press lands on.
     static float PlaneOf(const Rigidbody& grabbed);
@@ -71,10 +85,14 @@ public:
                           Rigidbody** grabbed);
 
 private:
-    using Key = std::tuple<const GameObject*, const GameObject*, Kind>;
+    // The thrown body and the target by their paths in the scene, which a
+    // restart rebuilds alike.
+    using Key = std::tuple<std::string, std::string, Kind>;
+    static Key KeyOf(const Move& move);
     int Misses(const Move& move) const;
 
     std::map<Key, int> _misses;
+    std::optional<Key> _opening; // the first move of this attempt
 };
 
 } // namespace wf
