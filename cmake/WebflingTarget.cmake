@@ -76,7 +76,8 @@ function(webfling_test name)
     WEBFLING_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   webfling_settings(${name})
   webfling_shared_pch(${name} wf_pch_test GTest::gtest <gtest/gtest.h> <string> <vector> <memory> <functional> <map>)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # webfling_bench(NAME SOURCES... DEPS ...): a Google Benchmark program.
