@@ -191,6 +191,11 @@ private:
     Collider* ColliderOf(const btCollisionObject* object, int index) const;
     void CollectRayHits(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                         QueryTriggerInteraction triggers, bool nearestOnly, std::vector<RaycastHit>& out);
+    // The colliders among a broadphase query's finds that the query may see:
+    // a collider on its own or a body's solids, in `layerMask`, with a shape,
+    // triggers only when `triggers` takes them.
+    static std::vector<Collider*> QueriedColliders(const std::vector<const btCollisionObject*>& found, uint32_t layerMask,
+                                                   QueryTriggerInteraction triggers);
     bool LayersCollide(int a, int b) const { return _settings.GetLayerCollision(a, b); }
 
     Engine& _engine;

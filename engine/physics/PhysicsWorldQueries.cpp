@@ -15,6 +15,24 @@ using namespace physics_internal;
 
 // ---- queries -----------------------------------------------------------------
 
+std::vector<Collider*> PhysicsWorld::QueriedColliders(const std::vector<const btCollisionObject*>& found,
+                                                      uint32_t layerMask, QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    auto take = [&](Collider* c) {
+        if (!(layerMask & (1u << c->_layer))) return;
+        if (c->_triggerApplied && triggers == QueryTriggerInteraction::Ignore) return;
+        if (c->_shape) out.push_back(c);
+    };
+    for (const btCollisionObject* o : found) {
+        if (o->getUserIndex() == KindCollider) {
+            take(static_cast<Collider*>(o->getUserPointer()));
+        } else if (o->getUserIndex() == KindBody) {
+            for (Collider* c : static_cast<const Rigidbody*>(o->getUserPointer())->_solids) take(c);
+        }
+    }
+    return out;
+}
+
 void PhysicsWorld::CollectRayHits(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
                                   QueryTriggerInteraction triggers, bool nearestOnly, std::vector<RaycastHit>& out) {
     out.clear();
@@ -36,32 +54,22 @@ void PhysicsWorld::CollectRayHits(const Vec3& origin, const Vec3& direction, flo
     collector.m_lambda_max = unit.dot(to - from);
     _broadphase->rayTest(from, to, collector);
 
-    auto test = [&](Collider& c) {
-        if (!(layerMask & (1u << c._layer))) return;
-        if (c._triggerApplied && triggers == QueryTriggerInteraction::Ignore) return;
-        if (!c._shape) return;
+    for (Collider* c : QueriedColliders(collector.objects, layerMask, triggers)) {
         Vec3 position;
         Quat rotation;
-        ColliderPose(c, position, rotation);
+        ColliderPose(*c, position, rotation);
         const Quat inverse = glm::inverse(rotation);
         float distance = 0.0f;
         Vec3 normal;
-        if (!c.RayLocal(inverse * (origin - position), inverse * dir, reach, distance, normal)) return;
+        if (!c->RayLocal(inverse * (origin - position), inverse * dir, reach, distance, normal)) continue;
         RaycastHit hit;
         hit.distance = distance;
         hit.point = origin + dir * distance;
         hit.normal = glm::normalize(rotation * normal);
-        hit.collider = &c;
-        hit.rigidbody = c._body;
-        hit.transform = c._body ? &c._body->GetTransform() : &c.GetTransform();
+        hit.collider = c;
+        hit.rigidbody = c->_body;
+        hit.transform = c->_body ? &c->_body->GetTransform() : &c->GetTransform();
         out.push_back(hit);
-    };
-    for (const btCollisionObject* o : collector.objects) {
-        if (o->getUserIndex() == KindCollider) {
-            test(*static_cast<Collider*>(o->getUserPointer()));
-        } else if (o->getUserIndex() == KindBody) {
-            for (Collider* c : static_cast<const Rigidbody*>(o->getUserPointer())->_solids) test(*c);
-        }
     }
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
@@ -94,21 +102,11 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float rad
     collector.layerMask = layerMask;
     const btVector3 extent(radius, radius, radius);
     _broadphase->aabbTest(ToBt(centre) - extent, ToBt(centre) + extent, collector);
-    auto test = [&](Collider& c) {
-        if (!(layerMask & (1u << c._layer))) return;
-        if (c._triggerApplied && triggers == QueryTriggerInteraction::Ignore) return;
-        if (!c._shape) return;
+    for (Collider* c : QueriedColliders(collector.objects, layerMask, triggers)) {
         Vec3 position;
         Quat rotation;
-        ColliderPose(c, position, rotation);
-        if (c.OverlapsSphereLocal(glm::inverse(rotation) * (centre - position), radius)) out.push_back(&c);
-    };
-    for (const btCollisionObject* o : collector.objects) {
-        if (o->getUserIndex() == KindCollider) {
-            test(*static_cast<Collider*>(o->getUserPointer()));
-        } else if (o->getUserIndex() == KindBody) {
-            for (Collider* c : static_cast<const Rigidbody*>(o->getUserPointer())->_solids) test(*c);
-        }
+        ColliderPose(*c, position, rotation);
+        if (c->OverlapsSphereLocal(glm::inverse(rotation) * (centre - position), radius)) out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->_id < b->_id; });
     out.erase(std::unique(out.begin(), out.end()), out.end());
