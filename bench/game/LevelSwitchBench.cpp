@@ -3,25 +3,30 @@
 // scene, then the gameplay scene with its stored level), its preference
 // folder and analytics events file on the real disk (a folder under the
 // system's temp directory, which must not be a tmpfs for the figure to mean
-// anything: the program says which it found). Each iteration times, in wall
-// time, the frame of a switch: GameStateChanged(LevelComplete) as the puppet
-// counter sends it (the progression reports, the stored level and number,
-// the next level built) and the engine frame that follows (the old level
-// destroyed, the new one started). The floor, timed in the same iteration,
-// is an ordinary frame of the level in play. Then, untimed, the writes still
-// behind the game are waited for, so each switch starts from a quiet disk.
+// anything: the program says which it found). Each iteration wins the level
+// in play as a player does: every puppet in it breaks, the puppet counter
+// reaches its target, and its timers send LevelDone and LevelComplete on the
+// game's own clock while the frames go on. Timed, in wall time: the switch,
+// the frame in which LevelComplete arrives (the progression reports, the
+// stored level and number, the old level destroyed, the next one woken) and
+// the frame after it (the new level's Start and first step); and every frame
+// of the two-second win moment before it, in which the next level is built
+// ahead. The floor, timed in the same iteration, is an ordinary frame of the
+// new level. Then, untimed, the writes still behind the game are waited for,
+// so each switch starts from a quiet disk.
 //
 // Printed: the switch's min / median / max in ms (goal: at most 2 ms, no
-// dropped frame at 90 fps), the floor's, their ratio at the median, the
-// preference rewrites per switch (goal: 1), how long the disk took behind
-// the frame (waiting for the writer after the switch frame), and the part of
-// the switch spent in the state change itself (the rest is the next frame).
+// dropped frame at 90 fps), the worst frame of the win moment, the floor's,
+// their ratio at the median, the preference rewrites per switch (goal: 1),
+// and how long the disk took behind the frame (waiting for the writer after
+// the switch).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -35,9 +40,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/boot/GameBoot.h"
-#include "game/core/GameEvents.h"
 #include "game/core/PrefsData.h"
+#include "game/levels/LevelComponent.h"
 #include "game/levels/LevelsManager.h"
+#include "game/puppets/PuppetHandler.h"
 #include "services/sdk/ServiceSdks.h"
 #include "services/sdk/desktop/DesktopServices.h"
 
@@ -78,6 +84,9 @@ public:
         UiSystem& ui = UiSystem::Get();
         ui.SetPointerSource(&_pointer);
         ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
+        // As the app's headless run: the null backend keeps no frames, so
+        // skinning makes bounds only (a phone's GPU does the rest).
+        render.GetNullBackend()->SetRecording(false);
         GameBoot::Configure(_engine, boot);
         _engine.GetScenes().SetWaitForLoads(true);
         DesktopServicesOptions services;
@@ -103,6 +112,7 @@ public:
     }
     bool Ready() const { return _started && Manager() && Manager()->curLevel; }
     void Frame() { _engine.Tick(Dt); }
+    Engine& GetEngine() { return _engine; }
 
 private:
     std::filesystem::path _folder;
@@ -115,50 +125,99 @@ std::filesystem::path Folder() {
     return std::filesystem::temp_directory_path() / ("webfling-switch-bench-" + std::to_string(::getpid()));
 }
 
+// Two seconds of win moment at 90 fps, and some slack.
+constexpr int MaxWinFrames = 400;
+
 void LevelSwitch(benchmark::State& state) {
     Game game(Folder());
     if (!game.Ready()) {
         state.SkipWithError("the game did not reach its gameplay scene");
         return;
     }
-    std::vector<double> switches, sends, floors, behind;
+    std::vector<double> switches, winFrames, floors, behind;
     long writes = 0;
+    // Where the switch's two frames go, summed over every switch.
+    Engine& engine = game.GetEngine();
+    engine.SetPhaseTiming(true);
+    FramePhaseTimes switchPhases, floorPhases;
+    const auto addPhases = [&](FramePhaseTimes& to, const FramePhaseTimes& before) {
+        for (size_t p = 0; p < to.seconds.size(); ++p) to.seconds[p] += engine.GetPhaseTimes().seconds[p] - before.seconds[p];
+    };
     const int32_t firstCount = PrefsData::GetLevelCount.Get();
     for (auto _ : state) {
+        LevelsManager& manager = *game.Manager();
+        LevelComponent* level = manager.curLevel.Get();
+        const std::string name = level->GetGameObject().GetName();
+        for (PuppetHandler* puppet : level->GetGameObject().GetComponentsInChildren<PuppetHandler>())
+            puppet->BreakThePuppet(true);
         const long writesBefore = PlayerPrefs::FileWrites();
-        const auto t0 = Clock::now();
-        GameEvents::GameStateChanged.Send(GameState::LevelComplete);
-        const auto tSent = Clock::now();
-        game.Frame();
+        double worstWinFrame = 0, switchFrame = -1;
+        for (int i = 0; i < MaxWinFrames && switchFrame < 0; ++i) {
+            const FramePhaseTimes before = engine.GetPhaseTimes();
+            const auto t0 = Clock::now();
+            game.Frame();
+            const double ms = Ms(t0, Clock::now());
+            if (manager.curLevel.Get() != level) {
+                switchFrame = ms;
+                addPhases(switchPhases, before);
+            } else {
+                worstWinFrame = std::max(worstWinFrame, ms);
+            }
+        }
+        if (switchFrame < 0) {
+            state.SkipWithError(("breaking every puppet of " + name + " did not win it").c_str());
+            return;
+        }
+        const FramePhaseTimes before = engine.GetPhaseTimes();
         const auto t1 = Clock::now();
+        game.Frame();
+        const auto t2 = Clock::now();
+        addPhases(switchPhases, before);
         writes += PlayerPrefs::FileWrites() - writesBefore;
         PlayerPrefs::Flush();
-        const auto t2 = Clock::now();
-        game.Frame();
+        const FramePhaseTimes beforeFloor = engine.GetPhaseTimes();
         const auto t3 = Clock::now();
-        switches.push_back(Ms(t0, t1));
-        sends.push_back(Ms(t0, tSent));
-        behind.push_back(Ms(t1, t2));
-        floors.push_back(Ms(t2, t3));
-        state.SetIterationTime(Ms(t0, t1) / 1000);
+        game.Frame();
+        const auto t4 = Clock::now();
+        addPhases(floorPhases, beforeFloor);
+        const double total = switchFrame + Ms(t1, t2);
+        switches.push_back(total);
+        winFrames.push_back(worstWinFrame);
+        behind.push_back(Ms(t2, t3));
+        floors.push_back(Ms(t3, t4));
+        state.SetIterationTime(total / 1000);
     }
     if (PrefsData::GetLevelCount.Get() != firstCount + int32_t(state.iterations()))
         state.SkipWithError("a switch did not advance the level");
-    const Spread s = SpreadOf(switches), f = SpreadOf(floors), b = SpreadOf(behind), sent = SpreadOf(sends);
+    const Spread s = SpreadOf(switches), f = SpreadOf(floors), b = SpreadOf(behind), win = SpreadOf(winFrames);
     state.counters["switch_min_ms"] = s.min;
     state.counters["switch_median_ms"] = s.median;
     state.counters["switch_max_ms"] = s.max;
-    state.counters["send_median_ms"] = sent.median;
+    state.counters["win_frame_worst_median_ms"] = win.median;
     state.counters["frame_median_ms"] = f.median;
     state.counters["ratio"] = f.median > 0 ? s.median / f.median : 0;
     state.counters["pref_writes_per_switch"] = double(writes) / double(state.iterations());
     state.counters["disk_behind_median_ms"] = b.median;
-    std::printf("level switch on %s%s: %.3f / %.3f / %.3f ms (min / median / max), an ordinary frame %.3f / %.3f / "
-                "%.3f ms, switch / frame %.2fx at the median; %.2f preference rewrites a switch, written %.3f / %.3f / "
-                "%.3f ms behind the frame; of the switch, the state change itself (reports, stores, the next level built) %.3f / %.3f / %.3f ms\n",
+    std::printf("level switch on %s%s: %.3f / %.3f / %.3f ms (min / median / max; the frame LevelComplete arrives in "
+                "and the next), an ordinary frame %.3f / %.3f / %.3f ms, switch / frame %.2fx at the median; the worst "
+                "frame of each win moment (the next level built ahead) %.3f / %.3f / %.3f ms; %.2f preference rewrites "
+                "a switch, written %.3f / %.3f / %.3f ms behind the frame\n",
                 Folder().parent_path().c_str(), IsTmpfs(Folder().parent_path()) ? " (tmpfs: no real disk!)" : " (disk)",
-                s.min, s.median, s.max, f.min, f.median, f.max, f.median > 0 ? s.median / f.median : 0,
-                double(writes) / double(state.iterations()), b.min, b.median, b.max, sent.min, sent.median, sent.max);
+                s.min, s.median, s.max, f.min, f.median, f.max, f.median > 0 ? s.median / f.median : 0, win.min,
+                win.median, win.max, double(writes) / double(state.iterations()), b.min, b.median, b.max);
+    static constexpr const char* PhaseNames[] = {"frame start", "fixed update", "physics", "update", "routines",
+                                                 "tweens (LevelComplete)", "animation", "late update", "render",
+                                                 "frame end (destruction)"};
+    static_assert(std::size(PhaseNames) == size_t(FramePhase::Count));
+    const auto printPhases = [&](const char* what, const FramePhaseTimes& phases, double frames) {
+        std::printf("%s by phase (mean ms):", what);
+        for (size_t p = 0; p < phases.seconds.size(); ++p)
+            std::printf("%s %s %.3f", p ? "," : "", PhaseNames[p], 1000 * phases.seconds[p] / frames);
+        std::printf("\n");
+    };
+    const double n = double(state.iterations());
+    printPhases("level switch, its two frames", switchPhases, n);
+    printPhases("two ordinary frames", floorPhases, n / 2);
 }
 BENCHMARK(LevelSwitch)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 

@@ -64,6 +64,12 @@ public:
     virtual void OnAnimatorIK(int /*layer*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    // Work done ahead of time: called (through Engine::PrepareAhead) on the
+    // components of a tree built inactive for later use, such as the next
+    // level built during a win, never after Awake. What it builds is then
+    // ready when the tree wakes; Awake must still do that work when nothing
+    // prepared the component.
+    virtual void PrepareAhead() {}
 
     bool HasAwoken() const { return _awoken; }
     bool HasStarted() const { return _started; }
@@ -75,6 +81,7 @@ private:
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
+    bool _preparedAhead = false;
     bool _started = false;
     bool _startQueued = false;
     // OnEnable has been called without its matching OnDisable.

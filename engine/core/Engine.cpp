@@ -94,6 +94,22 @@ void Engine::CallAwake(Component& c) {
     c.Awake();
 }
 
+void Engine::PrepareAhead(GameObject& root) {
+    // In passes: what one component builds ahead (a puppet's renderer) may
+    // have work of its own to do ahead.
+    for (int pass = 0; pass < 8; ++pass) {
+        std::vector<Ref<Component>> targets;
+        for (Component* c : root.GetComponentsInChildren<Component>(true))
+            if (!c->_awoken && !c->_destroyed && !c->_preparedAhead) targets.emplace_back(c);
+        if (targets.empty()) return;
+        for (auto& ref : targets)
+            if (Component* c = ref.Get(); c && !c->_awoken) {
+                c->_preparedAhead = true;
+                c->PrepareAhead();
+            }
+    }
+}
+
 void Engine::CallEnable(Component& c) {
     if (c._live || !c._enabled || c._destroyed || !c._awoken) return;
     c._live = true;

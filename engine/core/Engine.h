@@ -124,6 +124,9 @@ public:
     // At once, with OnDisable and OnDestroy. Only outside component callbacks
     // of the same objects (scene switches, failed loads, shutdown).
     void DestroyNow(GameObject& object);
+    // Component::PrepareAhead, once, on every component under `root` (itself
+    // included) that has not woken, and on those they add while preparing.
+    void PrepareAhead(GameObject& root);
     void DontDestroyOnLoad(GameObject& object);
     // Destroys (now) every root object of the scene.
     void DestroySceneObjects(Scene& scene);

@@ -67,6 +67,10 @@ constexpr Bounds Empty{Vec3(1e30f), Vec3(-1e30f)};
 
 } // namespace
 
+void SkinnedMeshRenderer::PrepareAhead() {
+    if (const Mesh* mesh = sharedMesh.get()) SyncMeshData(*mesh);
+}
+
 void SkinnedMeshRenderer::SyncMeshData(const Mesh& mesh) {
     const size_t boneCount = bones.size();
     if (_dataFor == &mesh && _dataVersion == mesh.GetVersion() && _dataBones == boneCount) return;
@@ -84,29 +88,49 @@ void SkinnedMeshRenderer::SyncMeshData(const Mesh& mesh) {
     _boneMorphReach.assign((boneCount + 1) * shapes, 0.0f);
     _boneUsed.assign(boneCount + 1, false);
     _rigidBone.assign(weights.empty() ? 0 : n, -1);
-    auto add = [&](size_t slot, size_t i) {
+    // A shape moves few vertices (a face's), so each shape's reach is
+    // gathered over the vertices it moves, not every shape over every vertex.
+    std::vector<int> slotsOf; // per vertex, up to four slots, -1 for none
+    const auto addBox = [&](size_t slot, size_t i) {
         _boneBoxes[slot].min = glm::min(_boneBoxes[slot].min, positions[i]);
         _boneBoxes[slot].max = glm::max(_boneBoxes[slot].max, positions[i]);
-        for (size_t sh = 0; sh < shapes; ++sh) {
-            float& reach = _boneMorphReach[slot * shapes + sh];
-            reach = std::max(reach, glm::length(mesh.GetBlendShape(static_cast<int>(sh)).deltas[i]));
-        }
         _boneUsed[slot] = true;
     };
     if (weights.empty()) {
-        for (size_t i = 0; i < n; ++i) add(boneCount, i);
-        return;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        int influences = 0, only = -1;
-        for (size_t k = 0; k < 4; ++k) {
-            if (weights[i].weights[k] == 0) continue;
-            const size_t slot = std::min<size_t>(weights[i].bones[k], boneCount);
-            add(slot, i);
-            ++influences;
-            only = static_cast<int>(slot);
+        for (size_t i = 0; i < n; ++i) addBox(boneCount, i);
+    } else {
+        slotsOf.assign(n * 4, -1);
+        for (size_t i = 0; i < n; ++i) {
+            int influences = 0, only = -1;
+            for (size_t k = 0; k < 4; ++k) {
+                if (weights[i].weights[k] == 0) continue;
+                const size_t slot = std::min<size_t>(weights[i].bones[k], boneCount);
+                addBox(slot, i);
+                slotsOf[i * 4 + k] = static_cast<int>(slot);
+                ++influences;
+                only = static_cast<int>(slot);
+            }
+            if (influences == 1) _rigidBone[i] = only;
         }
-        if (influences == 1) _rigidBone[i] = only;
+    }
+    for (size_t sh = 0; sh < shapes; ++sh) {
+        const std::vector<Vec3>& deltas = mesh.GetBlendShape(static_cast<int>(sh)).deltas;
+        const size_t moved = std::min(n, deltas.size());
+        for (size_t i = 0; i < moved; ++i) {
+            const Vec3& d = deltas[i];
+            if (d.x == 0 && d.y == 0 && d.z == 0) continue;
+            const float length = glm::length(d);
+            const auto reach = [&](size_t slot) {
+                float& r = _boneMorphReach[slot * shapes + sh];
+                r = std::max(r, length);
+            };
+            if (slotsOf.empty()) {
+                reach(boneCount);
+                continue;
+            }
+            for (size_t k = 0; k < 4; ++k)
+                if (const int slot = slotsOf[i * 4 + k]; slot >= 0) reach(static_cast<size_t>(slot));
+        }
     }
 }
 

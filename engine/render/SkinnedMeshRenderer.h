@@ -50,6 +50,8 @@ public:
 
     bool GetWorldBounds(Bounds& out) const override;
     void CollectDraws(const CameraView& view, std::vector<DrawItem>& out) override;
+    // What depends on the mesh alone, made before the level it is in wakes.
+    void PrepareAhead() override;
 
 protected:
     void Prepare() override;

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -98,12 +99,81 @@ void LevelsManager::Awake() {
 void LevelsManager::OnEnable() {
     if (isTesting || _listening) return;
     GameEvents::GameStateChanged.Listen({this, &LevelsManager::SpawnTheLevel});
+    GameEvents::KilledAllPuppet.Listen({this, &LevelsManager::OnAllPuppetsKilled});
     _listening = true;
 }
 
 void LevelsManager::OnDestroy() {
-    if (_listening) GameEvents::GameStateChanged.Remove({this, &LevelsManager::SpawnTheLevel});
+    if (_listening) {
+        GameEvents::GameStateChanged.Remove({this, &LevelsManager::SpawnTheLevel});
+        GameEvents::KilledAllPuppet.Remove({this, &LevelsManager::OnAllPuppetsKilled});
+    }
     _listening = false;
+    // The holder, a child of this object, goes with it.
+    _prepared = PreparedLevel{};
+    _prepareStep = PrepareStep::None;
+}
+
+void LevelsManager::Update() {
+    // Not in the frame of the last death, which has its own work (the break,
+    // the celebration); then one step a frame.
+    if (_prepareStep == PrepareStep::None || Time::FrameCount() <= _prepareAskedInFrame) return;
+    if (_prepareStep == PrepareStep::Read) {
+        const std::string path = LevelPath(NextIndex(_curLevelIndex));
+        if (!path.empty()) (void)Resources::LoadPrefab(path, false); // kept in the cache; errors come with the build
+        _prepareStep = PrepareStep::Build;
+        return;
+    }
+    _prepareStep = PrepareStep::None;
+    PrepareNextLevel();
+}
+
+void LevelsManager::OnAllPuppetsKilled() {
+    if (totalLevels == 0) return;
+    _prepareStep = PrepareStep::Read;
+    _prepareAskedInFrame = Time::FrameCount();
+}
+
+void LevelsManager::PrepareNextLevel() {
+    const int wanted = NextIndex(_curLevelIndex);
+    if (_prepared.root && _prepared.wanted == wanted) return; // built at an earlier win of this level
+    DiscardPreparedLevel();
+    if (!_preparedHolder) {
+        GameObject& holder = GameObject::Create("Next level (prepared)", &GetTransform());
+        holder.SetActive(false);
+        _preparedHolder = Ref<GameObject>(&holder);
+    }
+    int index = wanted;
+    BuildRecord record;
+    if (LevelComponent* level = BuildLevel(index, &_preparedHolder->GetTransform(), record)) {
+        Engine::Current().PrepareAhead(level->GetGameObject());
+        _prepared.root = Ref<GameObject>(&level->GetGameObject());
+        _prepared.wanted = wanted;
+        _prepared.index = index;
+        _prepared.record = std::move(record);
+    }
+}
+
+bool LevelsManager::TakePreparedLevel() {
+    _prepareStep = PrepareStep::None;
+    GameObject* root = _prepared.root.Get();
+    // Kept when it is for another entry: a restart in the win moment
+    // replays this level, whose next win wants the same successor.
+    if (!root || root->IsDestroyPending() || _prepared.wanted != _curLevelIndex) return false;
+    _curLevelIndex = _prepared.index;
+    _levelRecord = std::move(_prepared.record);
+    _prepared = PreparedLevel{};
+    // Out of the inactive holder it wakes: Awake and OnEnable now, Start
+    // with the next frame, as a level built here would.
+    root->GetTransform().SetParent(nullptr, false);
+    LevelComponent* level = root->GetComponent<LevelComponent>();
+    curLevel = Ref<LevelComponent>(level);
+    return level != nullptr;
+}
+
+void LevelsManager::DiscardPreparedLevel() {
+    if (GameObject* root = _prepared.root.Get()) Engine::Current().DestroyNow(*root);
+    _prepared = PreparedLevel{};
 }
 
 void LevelsManager::Start() { GameEvents::GameStateChanged.Send(GameState::LevelStart); }
@@ -124,6 +194,31 @@ std::string LevelsManager::LevelPath(int index) const {
     return LevelsPath + name;
 }
 
+LevelComponent* LevelsManager::BuildLevel(int& index, Transform* parent, BuildRecord& record) {
+    const int tries = _testingLevelName.empty() ? totalLevels : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const std::string path = LevelPath(index);
+        if (!path.empty()) {
+            auto level = Instantiate(path, parent, &record);
+            if (level) {
+                // The validator's list: what it names, a player meets here.
+                std::vector<std::string> faults;
+                LevelCheck::Check(*level.Value(), path + ".json", faults);
+                for (const std::string& fault : faults) Log::Error(fault);
+                if (LevelComponent* component = level.Value()->GetComponent<LevelComponent>()) return component;
+                Log::Error(path, ": skipped");
+                Engine::Current().DestroyNow(*level.Value());
+            } else {
+                Log::Error("level \"", path, "\" could not be loaded: ", level.ErrorText(), "; trying the next one");
+            }
+        }
+        if (!_testingLevelName.empty()) break;
+        index = NextIndex(index);
+    }
+    record = BuildRecord{};
+    return nullptr;
+}
+
 void LevelsManager::RespawnALevel() {
     // A win of the level being replaced must not advance past its successor.
     PuppetCounter::CancelPendingWins();
@@ -136,33 +231,8 @@ void LevelsManager::RespawnALevel() {
                        " levels; playing the first loadable one");
         _curLevelIndex = 0;
     }
-    // The entry asked for, or the next one that loads, wrapping once round.
-    const int tries = _testingLevelName.empty() ? totalLevels : 1;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        const std::string path = LevelPath(_curLevelIndex);
-        if (!path.empty()) {
-            auto level = Instantiate(path, nullptr, &_levelRecord);
-            if (level) {
-                // The validator's list: what it names, a player meets here.
-                std::vector<std::string> faults;
-                LevelCheck::Check(*level.Value(), path + ".json", faults);
-                for (const std::string& fault : faults) Log::Error(fault);
-                LevelComponent* component = level.Value()->GetComponent<LevelComponent>();
-                if (component) {
-                    curLevel = Ref<LevelComponent>(component);
-                    break;
-                }
-                Log::Error(path, ": skipped");
-                Engine::Current().DestroyNow(*level.Value());
-            } else {
-                Log::Error("level \"", path, "\" could not be loaded: ", level.ErrorText(), "; trying the next one");
-            }
-        }
-        if (!_testingLevelName.empty()) break;
-        _curLevelIndex = NextIndex(_curLevelIndex);
-    }
+    if (!TakePreparedLevel()) curLevel = Ref<LevelComponent>(BuildLevel(_curLevelIndex, nullptr, _levelRecord));
     if (!curLevel) {
-        _levelRecord = BuildRecord{};
         Log::Error("no level of the catalogue could be loaded");
         return;
     }
@@ -211,6 +281,7 @@ void LevelsManager::SpawnTheLevel(GameState state) {
         IProgressionReporter::Report(reportStart);
         if (Transform* pivot = punchPivot.Get()) pivot->SetParent(nullptr, true);
         RespawnALevel();
+
         break;
     }
     case GameState::LevelStart:
@@ -247,7 +318,10 @@ std::vector<std::string> LevelsManager::ReloadFromDisk() {
     if (!curLevel || !_levelRecord.prefab) return {"no level is in play to reload"};
     const std::string path = _levelRecord.prefab->GetResourcePath();
     // Every cached file may be the changed one (the level, a prefab it
-    // places, a material); all are read again.
+    // places, a material); all are read again, and the level built ahead
+    // from the old files is dropped.
+    DiscardPreparedLevel();
+    _prepareStep = PrepareStep::None;
     Resources::ClearCache();
     auto prefab = Resources::LoadPrefab(path);
     if (!prefab) return prefab.Errors();

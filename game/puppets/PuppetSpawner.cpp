@@ -12,7 +12,9 @@
 
 namespace wf {
 
-void PuppetSpawner::Awake() {
+void PuppetSpawner::Awake() { Build(); }
+
+void PuppetSpawner::Build() {
     if (_built) return;
     _built = true;
     PuppetOptions options;

@@ -38,9 +38,12 @@ public:
     float groundProbeRadius = 0.3f;
 
     void Awake() override;
+    // A level built ahead builds its puppets ahead too.
+    void PrepareAhead() override { Build(); }
     bool HasBuilt() const { return _built; }
 
 private:
+    void Build();
     void AddPosture(const BuiltPuppet& built);
 
     bool _built = false;

@@ -86,10 +86,12 @@ protected:
     void Frames(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine->Tick(1.0f / 60);
     }
+    // The levels in play (not the next one, built ahead and asleep).
     std::vector<std::string> Levels() const {
         std::vector<std::string> names;
         for (const auto& o : engine->GetObjects())
-            if (o->GetComponent<LevelComponent>() && !o->IsDestroyPending()) names.push_back(o->GetName());
+            if (o->GetComponent<LevelComponent>() && !o->IsDestroyPending() && o->IsActiveInHierarchy())
+                names.push_back(o->GetName());
         return names;
     }
 };
@@ -219,6 +221,72 @@ TEST_F(LevelsFixture, ReplayRestartsTheLevelInPlayButNotInTestingMode) {
     manager->ReplayPreviousLevel();
     engine->Tick(1.0f / 60);
     EXPECT_EQ(manager->curLevel.Get(), before) << "testing mode does not answer LevelStart";
+}
+
+// The two seconds between the last death and the switch build the next level
+// ahead, asleep; the switch only wakes it, and anything that makes the build
+// stale or unwanted lets it go.
+TEST_F(LevelsFixture, TheNextLevelIsBuiltDuringTheWinAndWokenAtTheSwitch) {
+    StartScene();
+    GameEvents::BrokeARagDoll.Send(nullptr);
+    Frames(0.5);
+    Ref<GameObject> next(manager->GetPreparedLevel());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->GetName(), "Dock");
+    EXPECT_FALSE(next->IsActiveInHierarchy());
+    EXPECT_FALSE(next->GetComponent<LevelComponent>()->HasAwoken()) << "nothing in it wakes before the switch";
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Meadow"});
+    Frames(2);
+    ASSERT_TRUE(manager->curLevel);
+    EXPECT_EQ(&manager->curLevel->GetGameObject(), next.Get()) << "the level built ahead is the one played";
+    EXPECT_TRUE(next->IsActiveInHierarchy());
+    EXPECT_TRUE(manager->curLevel->HasAwoken() && manager->curLevel->HasStarted());
+    EXPECT_EQ(next->GetTransform().GetParent(), nullptr);
+    EXPECT_EQ(manager->GetPreparedLevel(), nullptr);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Dock"});
+    EXPECT_EQ(PlayerPrefs::GetInt("curLevelIndex"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("levelCount"), 2);
+
+    // A replay in the win moment plays the won level again and keeps the
+    // next one for that level's next win.
+    GameEvents::BrokeARagDoll.Send(nullptr);
+    Frames(0.5);
+    Ref<GameObject> roof(manager->GetPreparedLevel());
+    ASSERT_TRUE(roof);
+    manager->ReplayPreviousLevel();
+    Frames(3);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Dock"});
+    EXPECT_EQ(manager->GetPreparedLevel(), roof.Get());
+    GameEvents::BrokeARagDoll.Send(nullptr);
+    Frames(2.5);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Roof"});
+    EXPECT_EQ(&manager->curLevel->GetGameObject(), roof.Get());
+
+    // The designer's reload reads the files again: a level built from the old
+    // ones is dropped.
+    GameEvents::BrokeARagDoll.Send(nullptr);
+    Frames(0.5);
+    Ref<GameObject> stale(manager->GetPreparedLevel());
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(manager->ReloadFromDisk(), std::vector<std::string>{});
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(manager->GetPreparedLevel(), nullptr);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Roof"});
+}
+
+// Built ahead or not, the switch passes over entries that do not load and
+// stores the entry it plays.
+TEST_F(LevelsFixture, AWinPassesOverUnloadableEntriesAsASwitchWithoutPreparationWould) {
+    LogCapture logs;
+    catalogue->data.levelSequenceData = {"Meadow", "Missing", "Broken", "Roof"};
+    StartScene();
+    GameEvents::BrokeARagDoll.Send(nullptr);
+    Frames(2.5);
+    EXPECT_EQ(Levels(), std::vector<std::string>{"Roof"});
+    EXPECT_EQ(PlayerPrefs::GetInt("curLevelIndex"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("levelCount"), 2);
+    EXPECT_EQ(label->text, "Level 2");
+    EXPECT_GE(logs.Count(LogLevel::Error, "NewLevels/Missing"), 1);
 }
 
 // A skip, a replay or a restart within the two seconds after a win replaces
