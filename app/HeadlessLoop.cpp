@@ -13,9 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/UiPointerSource.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
+#include "services/sdk/desktop/HeadlessGame.h"
 #include "tools/autoplay/Autoplay.h"
 
 namespace wf::app {
@@ -34,35 +33,33 @@ int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAss
     std::optional<RunReplayer> replay;
     AppOptions options;
     if (!RunReplayer::PrepareRun(given, replay, options)) return 2;
-    Engine engine;
-    if (!StartUp(engine, options, builtInAssets)) return 1;
-    Random::InitState(options.seed);
-    // Frame N of a headless run is the same on every machine and load (and a
-    // recorded run and its replay must not hang on a worker thread's speed).
-    engine.GetScenes().SetWaitForLoads(true);
-    // Input, then render, then the interface: it reads what input latched and
-    // routes the pointer before any Update, on the null backend's screen.
-    InputSystem& input = engine.GetSystem<InputSystem>();
-    RenderSystem& render = engine.GetSystem<RenderSystem>();
-    // Nobody reads a headless run's frames back: keeping none lets skinned
-    // meshes skip their vertices and update only their culling bounds.
-    render.GetNullBackend()->SetRecording(false);
-    UiPointerSource pointer(input);
-    UiSystem& ui = UiSystem::Get();
-    ui.SetPointerSource(&pointer);
-    ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
-    if (!options.screenshotsDir.empty())
-        Log::Warning("--screenshots needs drawing; a headless run saves no pictures there, only the replays of lost"
-                     " levels (drop --headless to draw offscreen)");
-    if (!options.galleryDir.empty())
-        Log::Warning("--gallery needs drawing; a headless run saves none (drop --headless to draw offscreen)");
+    // Made before the recorder and gone after it: the recorder watches the
+    // engine's input.
+    std::optional<HeadlessGame> game;
     std::optional<RunRecorder> recorder;
-    if (!options.record.empty() || options.autoplay) recorder.emplace(input, options, options.seed);
-    const GameStart game = StartGame(options, builtInAssets, nullptr, nullptr);
-    if (!game.ok) return 1;
+    HeadlessGameOptions setup = HeadlessSetup(options, builtInAssets);
+    setup.beforeStart = [&](Engine& engine) {
+        Random::InitState(options.seed);
+        // Nobody reads a headless run's frames back: keeping none lets skinned
+        // meshes skip their vertices and update only their culling bounds.
+        engine.GetSystem<RenderSystem>().GetNullBackend()->SetRecording(false);
+        if (!options.screenshotsDir.empty())
+            Log::Warning("--screenshots needs drawing; a headless run saves no pictures there, only the replays of"
+                         " lost levels (drop --headless to draw offscreen)");
+        if (!options.galleryDir.empty())
+            Log::Warning("--gallery needs drawing; a headless run saves none (drop --headless to draw offscreen)");
+        // The preferences as the run found them, before the loading scene
+        // reads or writes any.
+        if (!options.record.empty() || options.autoplay)
+            recorder.emplace(engine.GetSystem<InputSystem>(), options, options.seed);
+    };
+    if (!game.emplace(setup).IsStarted()) return 1;
+    Engine& engine = game->GetEngine();
+    InputSystem& input = engine.GetSystem<InputSystem>();
+    Autoplay* const autoplay = StartAutoplay(options);
     int frame = 0;
-    if (game.autoplay) {
-        game.autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
+    if (autoplay) {
+        autoplay->onLevelEnded = [&](const Autoplay::LevelResult& r) {
             PrintLevelResult(r);
             if (!r.won && !options.screenshotsDir.empty()) {
                 const auto file = LostLevelReplayPath(options.screenshotsDir, r.levelNumber);
@@ -75,7 +72,7 @@ int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAss
     }
     const bool hashes = replay || !options.record.empty();
     while (!gQuit && (options.frames == 0 || frame < options.frames)) {
-        if (game.autoplay && game.autoplay->IsFinished()) break;
+        if (autoplay && autoplay->IsFinished()) break;
         if (recorder) recorder->BeforeTick(frame);
         if (replay) replay->BeforeTick(input, frame);
         engine.Tick(options.dt);
@@ -90,7 +87,7 @@ int RunHeadless(const AppOptions& given, const std::filesystem::path& builtInAss
         }
     }
     std::printf("webfling: %d frames, %.2f s of game time\n", frame, Time::GetTime());
-    return game.autoplay ? ReportAutoplay(*game.autoplay) : 0;
+    return autoplay ? ReportAutoplay(*autoplay) : 0;
 }
 
 } // namespace wf::app

@@ -47,7 +47,8 @@ bool StartUp(Engine& engine, const AppOptions& options, const std::filesystem::p
 GameStart StartGame(const AppOptions& options, const std::filesystem::path& builtInAssets,
                     IAdPresenter* adPresenter, IConsentFormPresenter* consentPresenter) {
     // The composition root: this build's outside services are the desktop
-    // stand-ins, drawn by the window's presenters (none headless).
+    // stand-ins, drawn by the window's presenters (a headless run starts
+    // them through HeadlessGame, with none).
     DesktopServicesOptions services;
     services.assetRoot = builtInAssets;
     services.adPresenter = adPresenter;
@@ -57,8 +58,19 @@ GameStart StartGame(const AppOptions& options, const std::filesystem::path& buil
     GameStart start;
     if (!GameBoot::StartGame(Engine::Current())) return start;
     start.ok = true;
-    if (options.autoplay) start.autoplay = &Autoplay::Create(options.levels);
+    start.autoplay = StartAutoplay(options);
     return start;
+}
+
+HeadlessGameOptions HeadlessSetup(const AppOptions& options, const std::filesystem::path& builtInAssets) {
+    HeadlessGameOptions setup;
+    setup.boot = ToBoot(options, builtInAssets);
+    setup.offline = options.offline;
+    return setup;
+}
+
+Autoplay* StartAutoplay(const AppOptions& options) {
+    return options.autoplay ? &Autoplay::Create(options.levels) : nullptr;
 }
 
 void PrintLevelResult(const Autoplay::LevelResult& r) {

@@ -34,18 +34,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/UiPointerSource.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
-#include "game/boot/GameBoot.h"
 #include "game/core/PrefsData.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
-#include "services/sdk/ServiceSdks.h"
-#include "services/sdk/desktop/DesktopServices.h"
+#include "services/sdk/desktop/HeadlessGame.h"
 
 namespace wf::bench {
 namespace {
@@ -73,52 +68,45 @@ bool IsTmpfs(const std::filesystem::path& folder) {
 
 class Game {
 public:
-    explicit Game(const std::filesystem::path& folder)
-        : _folder(folder), _pointer(_engine.GetSystem<InputSystem>()) {
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
-        BootOptions boot;
-        boot.builtInAssets = WEBFLING_ASSET_ROOT;
-        boot.prefsDir = _folder;
-        RenderSystem& render = _engine.GetSystem<RenderSystem>();
-        UiSystem& ui = UiSystem::Get();
-        ui.SetPointerSource(&_pointer);
-        ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
-        // As the app's headless run: the null backend keeps no frames, so
-        // skinning makes bounds only (a phone's GPU does the rest).
-        render.GetNullBackend()->SetRecording(false);
-        GameBoot::Configure(_engine, boot);
-        _engine.GetScenes().SetWaitForLoads(true);
-        DesktopServicesOptions services;
-        services.assetRoot = boot.builtInAssets;
-        services.offline = true;
-        DesktopServices::Install(services);
-        _started = GameBoot::StartGame(_engine);
-        for (int i = 0; i < 600 && _started && !Manager(); ++i) _engine.Tick(Dt);
-        for (int i = 0; i < 30; ++i) _engine.Tick(Dt); // the first level settled
+    explicit Game(const std::filesystem::path& folder) : _folder(folder), _game(Setup(folder)) {
+        for (int i = 0; i < 600 && _game.IsStarted() && !Manager(); ++i) Frame();
+        for (int i = 0; i < 30; ++i) Frame(); // the first level settled
         PlayerPrefs::Flush();
     }
-    ~Game() {
-        _engine.GetScenes().SetWaitForLoads(false);
-        ServiceSdks::Uninstall();
-        PlayerPrefs::SetDirectory({});
-        std::error_code ec;
-        std::filesystem::remove_all(_folder, ec);
-    }
     LevelsManager* Manager() const {
-        for (const auto& o : _engine.GetObjects())
+        for (const auto& o : _game.GetEngine().GetObjects())
             if (auto* m = o->GetComponent<LevelsManager>(); m && !o->IsDestroyPending()) return m;
         return nullptr;
     }
-    bool Ready() const { return _started && Manager() && Manager()->curLevel; }
-    void Frame() { _engine.Tick(Dt); }
-    Engine& GetEngine() { return _engine; }
+    bool Ready() const { return _game.IsStarted() && Manager() && Manager()->curLevel; }
+    void Frame() { _game.GetEngine().Tick(Dt); }
+    Engine& GetEngine() { return _game.GetEngine(); }
 
 private:
-    std::filesystem::path _folder;
-    Engine _engine;
-    UiPointerSource _pointer;
-    bool _started = false;
+    // Fresh at the start; removed at the end, once the game writing there is gone.
+    struct DiskFolder {
+        explicit DiskFolder(const std::filesystem::path& folder) : path(folder) {
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(path);
+        }
+        ~DiskFolder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+        std::filesystem::path path;
+    };
+    static HeadlessGameOptions Setup(const std::filesystem::path& folder) {
+        HeadlessGameOptions setup;
+        setup.boot.builtInAssets = WEBFLING_ASSET_ROOT;
+        setup.boot.prefsDir = folder;
+        // As the app's headless run: the null backend keeps no frames, so
+        // skinning makes bounds only (a phone's GPU does the rest).
+        setup.beforeStart = [](Engine& engine) { engine.GetSystem<RenderSystem>().GetNullBackend()->SetRecording(false); };
+        return setup;
+    }
+
+    DiskFolder _folder;
+    HeadlessGame _game;
 };
 
 std::filesystem::path Folder() {

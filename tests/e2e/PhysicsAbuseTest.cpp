@@ -19,17 +19,9 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/PlayerPrefs.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
-#include "game/boot/GameBoot.h"
 #include "game/core/GameEvents.h"
-#include "game/core/GameTrace.h"
 #include "game/levels/LevelComponent.h"
-#include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
-#include "services/sdk/ServiceSdks.h"
-#include "services/sdk/desktop/DesktopServices.h"
 #include "tests/e2e/PlaySession.h"
 
 namespace wf::test {
@@ -57,34 +49,18 @@ bool InsideTheBox(const Vec3& p) {
     return p.x > -OuterX && p.x < OuterX && p.y > OuterBottom && p.y < OuterTop && p.z > OuterFront && p.z < OuterBack;
 }
 
+HeadlessGameOptions AbuseGame(const std::filesystem::path& prefs) {
+    HeadlessGameOptions game;
+    game.boot.builtInAssets = WEBFLING_ASSET_ROOT;
+    game.boot.extraAssets = std::filesystem::path(WEBFLING_ASSET_ROOT).parent_path() / "tests" / "levels";
+    game.boot.prefsDir = prefs;
+    game.boot.level = "AbuseAll";
+    return game;
+}
+
 class PhysicsAbuse : public ::testing::Test {
 protected:
-    void SetUp() override {
-        BootOptions boot;
-        boot.builtInAssets = WEBFLING_ASSET_ROOT;
-        boot.extraAssets = std::filesystem::path(WEBFLING_ASSET_ROOT).parent_path() / "tests" / "levels";
-        boot.prefsDir = prefs.path;
-        boot.level = "AbuseAll";
-        RenderSystem& render = engine->GetSystem<RenderSystem>();
-        UiSystem::Get().SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
-        GameBoot::Configure(*engine, boot);
-        // The same frames every run: the level must not start whenever a
-        // worker thread happens to finish loading the scene.
-        engine->GetScenes().SetWaitForLoads(true);
-        DesktopServicesOptions services;
-        services.assetRoot = boot.builtInAssets;
-        services.offline = true;
-        DesktopServices::Install(services);
-        ASSERT_TRUE(GameBoot::StartGame(*engine));
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        engine.reset();
-        ServiceSdks::Uninstall();
-        GameTrace::Close();
-        PlayerPrefs::SetDirectory({});
-        LevelsManager::SetTestingLevelOverride({});
-    }
+    void SetUp() override { ASSERT_TRUE(game.IsStarted()); }
 
     LevelComponent* Level() const {
         for (const auto& o : engine->GetObjects())
@@ -157,7 +133,8 @@ protected:
     }
 
     TempDir prefs{"abuse"};
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+    HeadlessGame game{AbuseGame(prefs.path)};
+    Engine* engine = &game.GetEngine();
 };
 
 TEST_F(PhysicsAbuse, TenThousandThrowsUpTo100MetresASecond) { Throw(AbuseSpeed); }

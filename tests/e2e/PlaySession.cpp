@@ -5,19 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/InputSystem.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
-#include "game/boot/GameBoot.h"
-#include "game/core/GameTrace.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
-#include "services/sdk/ServiceSdks.h"
-#include "services/sdk/desktop/DesktopServices.h"
 
 namespace wf::test {
 
@@ -36,38 +28,30 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path, ec);
 }
 
-PlaySession::PlaySession(const std::filesystem::path& prefs, bool offline)
-    : prefsDir(prefs), traceFile(prefs / "trace.jsonl"), pointer(engine.GetSystem<InputSystem>()),
-      inject(engine.GetSystem<InputSystem>()) {
-    std::filesystem::remove(traceFile);
-    BootOptions boot;
-    boot.builtInAssets = WEBFLING_ASSET_ROOT;
-    boot.prefsDir = prefsDir;
-    boot.traceFile = traceFile;
-    // Input, then render, then the interface, as the app orders them.
-    RenderSystem& render = engine.GetSystem<RenderSystem>();
-    UiSystem& ui = UiSystem::Get();
-    ui.SetPointerSource(&pointer);
-    ui.SetScreenSize(render.GetScreenWidth(), render.GetScreenHeight());
-    GameBoot::Configure(engine, boot);
-    // As in every headless run: a scene arrives on the same frame however
-    // busy the machine is.
-    engine.GetScenes().SetWaitForLoads(true);
-    _start = Time::UnscaledTime();
-    DesktopServicesOptions services;
-    services.assetRoot = boot.builtInAssets;
-    services.offline = offline;
-    DesktopServices::Install(services);
-    EXPECT_TRUE(GameBoot::StartGame(engine));
+namespace {
+
+// A trace of this session's own: what an earlier one left is not read back.
+std::filesystem::path FreshTrace(const std::filesystem::path& prefs) {
+    std::filesystem::path file = prefs / "trace.jsonl";
+    std::filesystem::remove(file);
+    return file;
 }
 
-PlaySession::~PlaySession() {
-    Time::SetTimeScale(1);
-    enginePtr.reset();
-    ServiceSdks::Uninstall();
-    GameTrace::Close();
-    PlayerPrefs::SetDirectory({});
-    LevelsManager::SetTestingLevelOverride({});
+HeadlessGameOptions Setup(const std::filesystem::path& prefs, const std::filesystem::path& trace, bool offline) {
+    HeadlessGameOptions setup;
+    setup.boot.builtInAssets = WEBFLING_ASSET_ROOT;
+    setup.boot.prefsDir = prefs;
+    setup.boot.traceFile = trace;
+    setup.offline = offline;
+    return setup;
+}
+
+} // namespace
+
+PlaySession::PlaySession(const std::filesystem::path& prefs, bool offline)
+    : prefsDir(prefs), traceFile(FreshTrace(prefs)), game(Setup(prefsDir, traceFile, offline)) {
+    _start = Time::UnscaledTime();
+    EXPECT_TRUE(game.IsStarted());
 }
 
 double PlaySession::Now() const { return Time::UnscaledTime() - _start; }

@@ -1,11 +1,11 @@
 #pragma once
-// The whole game in a test, headless, as the app starts it: built-in assets,
-// a fresh preference folder, the desktop services (offline unless asked),
-// the loading scene, and the interface fed by the input module. Touches go
-// in through the input module's injector, like a phone's; what the game did
-// is read back from its trace file (events, states, sounds, prefs written).
+// The whole game in a test, headless, started as the app starts it
+// (HeadlessGame): built-in assets, a fresh preference folder, the desktop
+// services (offline unless asked), the loading scene, and the interface fed
+// by the input module. Touches go in through the input module's injector,
+// like a phone's; what the game did is read back from its trace file
+// (events, states, sounds, prefs written).
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputInjector.h"
-#include "engine/input/UiPointerSource.h"
+#include "engine/input/InputSystem.h"
+#include "services/sdk/desktop/HeadlessGame.h"
 
 namespace wf {
 class Camera;
@@ -31,7 +32,6 @@ public:
 
     // `prefs` is kept between sessions that share it (a later run of the game).
     explicit PlaySession(const std::filesystem::path& prefs, bool offline = true);
-    ~PlaySession();
 
     void Frame(int frames = 1);
     // Frames until `done` holds or `seconds` of real (unscaled) time have
@@ -71,12 +71,10 @@ public:
     const std::vector<StateAt>& States() const { return _states; }
 
     std::filesystem::path prefsDir;
-    std::filesystem::path traceFile;
-    // Gone before the services it runs are uninstalled.
-    std::unique_ptr<Engine> enginePtr = std::make_unique<Engine>();
-    Engine& engine = *enginePtr;
-    UiPointerSource pointer;
-    InputInjector inject;
+    std::filesystem::path traceFile; // emptied before the game starts
+    HeadlessGame game;
+    Engine& engine = game.GetEngine();
+    InputInjector inject{engine.GetSystem<InputSystem>()};
 
 private:
     double _start = 0;
