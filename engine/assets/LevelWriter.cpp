@@ -65,7 +65,7 @@ bool Near(const Vec3& a, const Vec3& b, float tolerance) {
 bool Near(const Quat& a, const Quat& b) {
     const glm::dquat d = glm::inverse(glm::dquat(a)) * glm::dquat(b);
     const double angle = 2.0 * std::atan2(glm::length(glm::dvec3(d.x, d.y, d.z)), std::fabs(d.w));
-    return angle * 180.0 / 3.14159265358979323846 <= LevelWriter::RotationTolerance;
+    return glm::degrees(angle) <= LevelWriter::RotationTolerance;
 }
 
 // Euler degrees as a designer would type them: the fewest decimals that
