@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "app/AppLifecycle.h"
+#include "app/DesignerReload.h"
 #include "app/RunRecorder.h"
 #include "app/RunReplayer.h"
 #include "app/Gallery.h"
@@ -30,15 +31,12 @@
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
-#include "engine/assets/HotReload.h"
-#include "engine/assets/Prefab.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/GlUiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/Text.h"
-#include "game/levels/LevelsManager.h"
 #include "services/overlay/OverlayWidgets.h"
 #include "services/overlay/UiAdPresenter.h"
 #include "services/overlay/UiConsentPresenter.h"
@@ -104,63 +102,6 @@ public:
 private:
     overlay::OwnedRoot _root;
     double _hideAt = 0;
-};
-
-// The designer's reload: F5, or a file of the level in play changed on disk,
-// rebuilds the level from its files. A broken file keeps the last good level
-// playing and shows the loader's message (file, object, field) at the top of
-// the screen until a reload works.
-class DesignerReload {
-public:
-    DesignerReload()
-        : _reload(FileWatcher::Create(), {[this] { return LevelPath(); }, [this] { return Rebuild(); }}) {
-        Log::Info("hot reload: on (", _reload.GetWatcher().Kind(), "); F5 reloads the level");
-    }
-
-    void Update(bool keyPressed) {
-        _reload.Update(keyPressed);
-        const std::string& error = _reload.GetError();
-        GameObject* root = _root.Get();
-        if (error.empty()) {
-            if (root) root->SetActive(false);
-            return;
-        }
-        if (!root || !_label) {
-            root = &_root.Create("HotReloadError", 1001);
-            overlay::Box("Backing", root->GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -20}, {1040, 560},
-                         Color{0.35f, 0.02f, 0.04f, 0.9f})
-                .raycastTarget = false;
-            Text& label = overlay::Label("Text", root->GetTransform(), {0.5f, 1}, {0.5f, 1}, {0, -40}, {1000, 520}, "",
-                                         26, TextAnchor::UpperLeft);
-            label.raycastTarget = false;
-            label.verticalOverflow = VerticalWrapMode::Truncate;
-            _label = Ref<Text>(&label);
-        }
-        _label->text = "Level not reloaded; the last good one plays on. Fix the file and save, or press F5.\n\n" + error;
-        root->SetActive(true);
-    }
-
-private:
-    LevelsManager* Manager() {
-        if (LevelsManager* m = _manager.Get(); m && !m->GetGameObject().IsDestroyPending()) return m;
-        _manager.Reset();
-        for (const auto& o : Engine::Current().GetObjects())
-            if (auto* m = o->GetComponent<LevelsManager>(); m && !o->IsDestroyPending()) _manager = Ref<LevelsManager>(m);
-        return _manager.Get();
-    }
-    std::string LevelPath() {
-        LevelsManager* m = Manager();
-        return m && m->GetLevelRecord().prefab ? m->GetLevelRecord().prefab->GetResourcePath() : std::string();
-    }
-    std::vector<std::string> Rebuild() {
-        LevelsManager* m = Manager();
-        return m ? m->ReloadFromDisk() : std::vector<std::string>{"no level is in play"};
-    }
-
-    HotReload _reload;
-    Ref<LevelsManager> _manager;
-    overlay::OwnedRoot _root;
-    Ref<Text> _label;
 };
 
 } // namespace
@@ -297,7 +238,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
         // Only for a designer at the window: not for runs that must replay
         // exactly or that nobody watches.
         std::optional<DesignerReload> designerReload;
-        if (options.sandbox.empty() && !fixedStep && !game.autoplay && options.record.empty()) designerReload.emplace();
+        if (options.sandbox.empty() && !fixedStep && !game.autoplay && options.record.empty()) designerReload.emplace(input);
         bool reloadKey = false;
 
         Gallery gallery(options.galleryDir);
@@ -327,8 +268,7 @@ int RunWindow(const AppOptions& given, const std::filesystem::path& builtInAsset
                     fitTheFrame();
                 }
                 else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F5 && !event.key.repeat && designerReload) {
-                    input.ReleaseAll(); // a finger on the old level has nothing to hold in the new one
-                    reloadKey = true;
+                    reloadKey = true; // lifts the pointers as a reload after a file change does
                 }
                 else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12 && !event.key.repeat && !shootNow) {
                     // A picture of the next frame, time-stamped, in the pictures folder.

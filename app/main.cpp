@@ -1,6 +1,7 @@
 // webfling: the game's executable. Window mode plays with the mouse as touch;
 // --headless runs the same game with no window or sound.
 #include <cstdio>
+#include <filesystem>
 
 #include "app/AppOptions.h"
 #include "app/HeadlessLoop.h"
@@ -8,15 +9,29 @@
 #include "app/Startup.h"
 #include "app/WindowLoop.h"
 
+// Last, just before main: on Android it renames main to SDL_main, which
+// SDL's activity calls once its surface exists (a later header naming
+// anything `main` would be renamed too); on the desktop it changes nothing.
+#include <SDL_main.h>
+
 int main(int argc, char** argv) {
     const wf::app::ParseResult parsed = wf::app::ParseCommandLine(argc, argv);
     if (!parsed.options) return parsed.exitCode;
     wf::app::AppOptions options = *parsed.options;
     const wf::app::ScratchPrefs scratch(options);
 
+#if defined(__ANDROID__)
+    // The phone: the assets are inside the APK, opened from the empty root
+    // (Files opens a relative path there), and SDL's activity has made the
+    // surface; there is no argv[0] to look beside, nor a display to ask for.
+    const std::filesystem::path assets;
+    const bool canOpenWindow = true;
+#else
     const auto assets = wf::app::FindBuiltInAssets(argc > 0 ? argv[0] : nullptr);
+    const bool canOpenWindow = wf::app::CanOpenWindow(options);
+#endif
     if (!options.headless) {
-        if (wf::app::CanOpenWindow(options)) return wf::app::RunWindow(options, assets);
+        if (canOpenWindow) return wf::app::RunWindow(options, assets);
         std::puts("webfling: no display here, so the game runs headless");
     }
     return wf::app::RunHeadless(options, assets);

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/JsonText.h"
 #include "engine/reflect/ReferenceWriter.h"
@@ -51,6 +52,32 @@ void TidyFloats(json& j) {
     }
     if (j.is_structured())
         for (auto& item : j) TidyFloats(item);
+}
+
+bool Near(const Vec3& a, const Vec3& b, float tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::fabs(a[i] - b[i]) <= tolerance)) return false;
+    return true;
+}
+
+// The angle between two orientations, in doubles: a float quaternion's dot
+// product cannot tell angles below a few hundredths of a degree apart.
+bool Near(const Quat& a, const Quat& b) {
+    const glm::dquat d = glm::inverse(glm::dquat(a)) * glm::dquat(b);
+    const double angle = 2.0 * std::atan2(glm::length(glm::dvec3(d.x, d.y, d.z)), std::fabs(d.w));
+    return glm::degrees(angle) <= LevelWriter::RotationTolerance;
+}
+
+// Euler degrees as a designer would type them: the fewest decimals that
+// still read back within the tolerance (30, not 29.999998).
+json RoundedEuler(const Quat& q) {
+    const Vec3 e = math::ToEuler(q);
+    for (float scale = 1; scale <= 1e6f; scale *= 10) {
+        // 360 reads as 0 does, and the angles are read back in 0..360.
+        const Vec3 rounded = glm::mod(glm::round(e * scale) / scale, Vec3(360.0f));
+        if (Near(math::Euler(rounded), q)) return {rounded.x, rounded.y, rounded.z};
+    }
+    return {e.x, e.y, e.z};
 }
 
 // A written value in the order the data's documentation gives its keys (a
@@ -286,14 +313,21 @@ private:
         compare("/active", fresh->IsActiveSelf(), live->IsActiveSelf());
         compare("/layer", detail::WriteLayer(fresh->GetLayer()), detail::WriteLayer(live->GetLayer()));
         compare("/tag", fresh->GetTag(), live->GetTag());
+        // "transform" is noted whole, but a member the designer did not
+        // touch still differs from the fresh build by float noise (a pose
+        // read back, a rotation through Euler angles and back): within the
+        // tolerance it is the file's, and its text stays as written.
         const Transform& ft = fresh->GetTransform();
         const Transform& lt = live->GetTransform();
-        compare("/transform/position", FieldTraits<Vec3>::Write(ft.GetLocalPosition(), ctx),
-                FieldTraits<Vec3>::Write(lt.GetLocalPosition(), ctx));
-        compare("/transform/rotation", FieldTraits<Quat>::Write(ft.GetLocalRotation(), ctx),
-                FieldTraits<Quat>::Write(lt.GetLocalRotation(), ctx));
-        compare("/transform/scale", FieldTraits<Vec3>::Write(ft.GetLocalScale(), ctx),
-                FieldTraits<Vec3>::Write(lt.GetLocalScale(), ctx));
+        if (!Near(ft.GetLocalPosition(), lt.GetLocalPosition(), LevelWriter::PositionTolerance))
+            compare("/transform/position", FieldTraits<Vec3>::Write(ft.GetLocalPosition(), ctx),
+                    FieldTraits<Vec3>::Write(lt.GetLocalPosition(), ctx));
+        if (!Near(ft.GetLocalRotation(), lt.GetLocalRotation()))
+            compare("/transform/rotation", FieldTraits<Quat>::Write(ft.GetLocalRotation(), ctx),
+                    RoundedEuler(lt.GetLocalRotation()));
+        if (!Near(ft.GetLocalScale(), lt.GetLocalScale(), LevelWriter::ScaleTolerance))
+            compare("/transform/scale", FieldTraits<Vec3>::Write(ft.GetLocalScale(), ctx),
+                    FieldTraits<Vec3>::Write(lt.GetLocalScale(), ctx));
         if (changed.empty()) return;
         const json* node = NodeOfObject(i);
         if (!node) {

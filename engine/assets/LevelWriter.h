@@ -13,9 +13,11 @@
 // difference).
 //
 // What is written for a difference:
-//   - an object of the file: its name, active, layer, tag, transform
-//     members, and per component "enabled" and the fields that differ
-//     (designer-bound events are fields too);
+//   - an object of the file: its name, active, layer, tag, the transform
+//     members (position, rotation, scale) that differ by more than float
+//     noise (the tolerances below; the others keep their text), and per
+//     component "enabled" and the fields that differ (designer-bound events
+//     are fields too);
 //   - an instance of a prefab: the same for the instance root; a changed
 //     field of a component that came from the prefab becomes an override
 //     ({"path", "component", "index", "field", "value"}), or updates the
@@ -51,6 +53,11 @@ struct SavedLevel {
 
 class LevelWriter {
 public:
+    // Transform members this close to the file's build are the file's.
+    static constexpr float PositionTolerance = 1e-4f; // metres, per axis
+    static constexpr float RotationTolerance = 1e-3f; // degrees, the angle between the two orientations
+    static constexpr float ScaleTolerance = 1e-5f;    // per axis
+
     // The new text of the level's file. Fails, naming the file, when the
     // level was not loaded from a file, when its file or a prefab it uses
     // has changed on disk since it was loaded (a reload comes first, or the

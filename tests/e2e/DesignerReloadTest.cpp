@@ -1,12 +1,14 @@
 // The designer's tools on the whole game, headless: a shipped level saved
-// back to its file unchanged, and the level reloaded from its files (F5 and
-// hot reload share the path) through a broken file and its fix.
+// back to its file unchanged, the level reloaded from its files (F5 and
+// hot reload share the path) through a broken file and its fix, and a
+// finger held across a reload let go of by either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "app/DesignerReload.h"
 #include "engine/assets/BuildRecord.h"
 #include "engine/assets/HotReload.h"
 #include "engine/assets/Instantiate.h"
@@ -17,10 +19,17 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "game/input/InputManager.h"
+#include "game/input/LineSmooth.h"
+#include "game/input/WebThrowController.h"
 #include "game/levels/LevelComponent.h"
 #include "game/levels/LevelsManager.h"
 #include "game/levels/PuppetCounter.h"
 #include "tests/e2e/PlaySession.h"
+#include "tools/autoplay/Autoplay.h"
 
 namespace wf::test {
 namespace {
@@ -191,6 +200,81 @@ TEST(DesignerReload, ABrokenFileKeepsTheLevelPlayingAndItsFixReloadsIt) {
     EXPECT_NE(s.Level(), second);
     EXPECT_EQ(Counter(s)->puppetsInThisLevel, 3);
 }
+
+// A finger holding a puppet's limb when the level is rebuilt: the app's own
+// reload (the one the window runs) lifts it, so the first frame of the new
+// level holds nothing of the old one, with no web line and no joint, and the
+// next touch grabs in the new level. F5 and a changed file alike; a broken
+// file rebuilds nothing, so the hold on the level that plays on stays.
+class HeldAcrossReload : public ::testing::TestWithParam<bool> {};
+
+TEST_P(HeldAcrossReload, TheReloadLetsGoAndTheNextTouchGrabs) {
+    const bool byKey = GetParam();
+    TempDir prefs("reload-held");
+    DesignerFolder designer("reload-held-assets");
+    const fs::path levelFile = designer.Copy("NewLevels/Level1.json");
+    PlaySession s(prefs.path); // a fresh install: Level1
+    Resources::SetRoots({designer.dir.path}, WEBFLING_ASSET_ROOT);
+    ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10));
+    s.Frame(60); // the puppets find their feet
+
+    std::string error;
+    auto watcher = InotifyFileWatcher::Open(error);
+    ASSERT_TRUE(watcher) << error;
+    app::DesignerReload reload(s.engine.GetSystem<InputSystem>(), std::move(watcher));
+    EXPECT_FALSE(reload.Update(false));
+
+    auto* web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+    ASSERT_TRUE(web && web->lineCurve);
+    const auto grabPuppetA = [&] {
+        Vec2 grab;
+        ASSERT_TRUE(s.Puppet("Puppet A") && s.LevelCamera());
+        ASSERT_TRUE(Autoplay::FindGrabPoint(*s.LevelCamera(), *s.Puppet("Puppet A"), grab));
+        s.Press(grab);
+        s.Frame();
+    };
+    const auto holds = [&](const LevelComponent* level) {
+        const Rigidbody* held = web->GetHeldRigidbody();
+        return held && web->IsMouseDown && web->GetSpringJoint() && web->GetSpringJoint()->connectedBody.Get() == held &&
+               held->GetTransform().IsChildOf(level->GetTransform()) && web->lineCurve->GetGameObject().IsActiveSelf();
+    };
+    grabPuppetA();
+    const LevelComponent* old = s.Level();
+    ASSERT_TRUE(holds(old)) << "the press did not grab";
+
+    if (byKey) {
+        EXPECT_TRUE(reload.Update(true));
+    } else {
+        DesignerFolder::Replace(levelFile, "\"puppetsInThisLevel\": 2", "\"puppetsInThisLevel\": \"two\"");
+        EXPECT_TRUE(reload.Update(false));
+        s.Frame();
+        EXPECT_EQ(s.Level(), old);
+        EXPECT_TRUE(holds(old)) << "a broken file rebuilt nothing, yet the hold was dropped";
+        DesignerFolder::Replace(levelFile, "\"puppetsInThisLevel\": \"two\"", "\"puppetsInThisLevel\": 3");
+        EXPECT_TRUE(reload.Update(false));
+    }
+    EXPECT_EQ(reload.GetHotReload().GetError(), "");
+    s.Frame();
+    ASSERT_NE(s.Level(), old);
+    EXPECT_FALSE(web->GetHeldRigidbody());
+    EXPECT_FALSE(web->GetHeldBody());
+    EXPECT_FALSE(web->IsMouseDown);
+    ASSERT_TRUE(web->GetSpringJoint());
+    EXPECT_FALSE(web->GetSpringJoint()->connectedBody) << "the joint still pulls a body of the old level";
+    EXPECT_FALSE(web->lineCurve->GetGameObject().IsActiveSelf()) << "the web line still shows";
+    const auto events = s.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "OnStartInput(false)"), 1) << "let go as a lifted finger is";
+
+    // The finger that was down lifts (too late to count), and the next touch
+    // grabs a puppet of the new level.
+    s.Lift();
+    s.Frame(30);
+    grabPuppetA();
+    EXPECT_TRUE(holds(s.Level())) << "the next touch did not grab in the new level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reloads, HeldAcrossReload, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByKey" : "ByFileChange"; });
 
 } // namespace
 } // namespace wf::test

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/EnumInfo.h"
 #include "engine/reflect/FieldInfo.h"
 #include "engine/reflect/ReadContext.h"
@@ -164,6 +165,19 @@ std::string FieldEditor::Apply(Component& component, const FieldInfo& field, con
     if (ok && errors.empty()) return {};
     if (errors.empty()) ctx.Error("the value was refused");
     return errors.front();
+}
+
+PhysicsOwnedPose FieldEditor::PoseOwnedByPhysics(const GameObject& object) {
+    PhysicsOwnedPose owned;
+    const Rigidbody* body = object.GetComponent<Rigidbody>();
+    if (!body || body->isKinematic || !body->IsActiveAndEnabled()) return owned;
+    // Frozen on every axis, the step leaves that part of the pose alone.
+    owned.position = (body->constraints & RigidbodyConstraints::FreezePosition) != RigidbodyConstraints::FreezePosition;
+    owned.rotation = (body->constraints & RigidbodyConstraints::FreezeRotation) != RigidbodyConstraints::FreezeRotation;
+    if (!owned.Any()) return owned;
+    const char* what = owned.position && owned.rotation ? "position and rotation" : owned.position ? "position" : "rotation";
+    owned.note = std::string(what) + " driven by physics (a dynamic Rigidbody): the next physics step overwrites a typed value";
+    return owned;
 }
 
 std::vector<EventWire> FieldEditor::Wiring(const FieldView& view) {

@@ -60,6 +60,18 @@ struct EventWire {
     std::string argument;  // the argument as data, empty when there is none
 };
 
+// The transform members of an object that the physics step writes, so that
+// a value typed there lasts only until the next step: position and rotation
+// of an object whose own Rigidbody is dynamic (not kinematic) and simulated
+// (enabled on an active object), a ragdoll's limb among them. An axis set
+// frozen on all three axes stays the transform's. Scale is never physics'.
+struct PhysicsOwnedPose {
+    bool position = false;
+    bool rotation = false;
+    std::string note; // why, for the inspector; empty when physics owns nothing
+    bool Any() const { return position || rotation; }
+};
+
 class FieldEditor {
 public:
     // Every component of `object` in order, with its registered fields.
@@ -70,6 +82,8 @@ public:
     // message naming object, component and field when the value is refused
     // (the field keeps its value); empty on success.
     static std::string Apply(Component& component, const FieldInfo& field, const nlohmann::json& value);
+
+    static PhysicsOwnedPose PoseOwnedByPhysics(const GameObject& object);
 
     // The calls of an Event field's value, in order.
     static std::vector<EventWire> Wiring(const FieldView& view);

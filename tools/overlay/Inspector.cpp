@@ -208,14 +208,32 @@ void Inspector::DrawObject(GameObject& object) {
     if (ImGui::CollapsingHeader("transform", ImGuiTreeNodeFlags_DefaultOpen)) {
         Transform& t = object.GetTransform();
         Vec3 position = t.GetLocalPosition(), euler = t.GetLocalEulerAngles(), scale = t.GetLocalScale();
+        // What physics owns stays editable (paused, a body can be placed),
+        // greyed, with the reason under it.
+        const PhysicsOwnedPose owned = FieldEditor::PoseOwnedByPhysics(object);
+        const auto drag = [](const char* label, float* v, float speed, bool physics) {
+            if (physics) ImGui::PushStyleColor(ImGuiCol_Text, QuietColor);
+            const bool changed = ImGui::DragFloat3(label, v, speed);
+            if (physics) {
+                ImGui::PopStyleColor();
+                ImGui::SameLine();
+                ImGui::TextColored(QuietColor, "(physics)");
+            }
+            return changed;
+        };
         bool moved = false;
-        if (ImGui::DragFloat3("position", &position.x, 0.01f)) {
+        if (drag("position", &position.x, 0.01f, owned.position)) {
             t.SetLocalPosition(position);
             moved = true;
         }
-        if (ImGui::DragFloat3("rotation", &euler.x, 0.5f)) {
+        if (drag("rotation", &euler.x, 0.5f, owned.rotation)) {
             t.SetLocalEulerAngles(euler);
             moved = true;
+        }
+        if (owned.Any()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, QuietColor);
+            ImGui::TextWrapped("%s", owned.note.c_str());
+            ImGui::PopStyleColor();
         }
         if (ImGui::DragFloat3("scale", &scale.x, 0.01f)) {
             t.SetLocalScale(scale);

@@ -190,6 +190,46 @@ TEST_F(LevelWriterTest, WhatCannotBeSavedIsNamedAndTheRestIsSaved) {
               nlohmann::json::parse(R"({"path": "Latch", "component": "Hinge", "field": "angle", "value": 7})"));
 }
 
+// "transform" is noted whole; only its members that moved beyond float noise
+// are rewritten, and the others keep the file's text (and stay absent where
+// the file leaves them out).
+TEST_F(LevelWriterTest, OnlyTransformMembersThatReallyChangedAreRewritten) {
+    Transform& level = root->GetTransform();
+    Transform& door = Child(*root, "Door").GetTransform();
+    const Quat noise = glm::angleAxis(2e-6f, glm::normalize(Vec3(1, 1, 0))); // radians: under a ten-thousandth of a degree
+    level.SetLocalPosition({4, 5, 6});
+    level.SetLocalRotation(level.GetLocalRotation() * noise);
+    level.SetLocalScale(level.GetLocalScale() * (1 + 2e-7f));
+    door.SetLocalPosition(door.GetLocalPosition() + Vec3(2e-6f, 0, -2e-6f));
+    door.SetLocalEulerAngles({0, 30, 0});
+    LevelEdits edits;
+    edits.Note(*root, "transform");
+    edits.Note(door.GetGameObject(), "transform");
+
+    auto saved = LevelWriter::Write(record, edits);
+    ASSERT_TRUE(saved) << saved.ErrorText();
+    const std::string& text = saved.Value().text;
+    EXPECT_NE(text.find("\"position\": [4, 5, 6],\n    \"rotation\": [0, 90, 0],\n    \"scale\": [2, 2, 2]\n"),
+              std::string::npos)
+        << text;
+    nlohmann::json expected = record.prefab->GetData();
+    expected["transform"]["position"] = {4, 5, 6};
+    expected["children"][0]["transform"] = nlohmann::json::parse(R"({"rotation": [0, 30, 0]})");
+    EXPECT_EQ(nlohmann::json::parse(text), expected);
+
+    // Past the tolerances, each member is written.
+    level.SetLocalRotation(level.GetLocalRotation() * glm::angleAxis(0.01f * math::Deg2Rad, Vec3(0, 1, 0)));
+    level.SetLocalScale({2, 2.001f, 2});
+    door.SetLocalPosition(door.GetLocalPosition() + Vec3(0, 0.001f, 0));
+    auto past = LevelWriter::Write(record, edits);
+    ASSERT_TRUE(past) << past.ErrorText();
+    const auto data = nlohmann::json::parse(past.Value().text);
+    // As typed, not as read back through a quaternion (90.01001, 8.1e-05).
+    EXPECT_EQ(data["transform"]["rotation"], nlohmann::json::parse("[0, 90.01, 0]"));
+    EXPECT_EQ(data["transform"]["scale"], nlohmann::json::parse("[2, 2.001, 2]"));
+    EXPECT_TRUE(data["children"][0]["transform"].contains("position")) << past.Value().text;
+}
+
 TEST_F(LevelWriterTest, RefusesWhenTheFileChangedSinceLoading) {
     dir.Write("Levels/Level1.json", "{\"name\": \"Someone else's level\"}");
     auto saved = LevelWriter::Save(record, dir / "Levels/Level1.json", LevelEdits::Everything());

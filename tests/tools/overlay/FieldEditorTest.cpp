@@ -1,7 +1,8 @@
 // The inspector's edits go through the type registry exactly as level data
 // does: a puppet's field, a table of the kinds the inspector tells apart
 // (enumerations that share member names among them), refused values, and
-// the wiring of designer-bound events.
+// the wiring of designer-bound events, and which transform members the
+// physics step owns (checked against the step itself).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,6 +143,82 @@ TEST_F(FieldEditorTest, ListsTheWiringOfDesignerBoundEvents) {
     EXPECT_EQ(last.method, "Note");
     EXPECT_EQ(last.argument, "\"held\"");
     EXPECT_FALSE(last.component.empty());
+}
+
+struct OwnedCase {
+    const char* name;
+    std::function<GameObject&()> make;
+    bool position;
+    bool rotation;
+};
+
+TEST_F(FieldEditorTest, MarksThePoseOfDynamicBodiesAsPhysicsOwnedAndTheStepAgrees) {
+    const BuiltPuppet puppet = MakePuppet("Bob", Vec3(0.0f));
+    float apart = 0; // metres: each body alone, touching nothing
+    const auto body = [&apart](const std::string& name, std::function<void(Rigidbody&)> set = {}) -> GameObject& {
+        GameObject& o = GameObject::Create(name);
+        o.GetTransform().SetPosition({apart += 3, 5, 0});
+        o.AddComponent<BoxCollider>();
+        Rigidbody& rb = o.AddComponent<Rigidbody>();
+        if (set) set(rb);
+        return o;
+    };
+    const OwnedCase cases[] = {
+        {"a ragdoll's limb", [&]() -> GameObject& { return Body(puppet, "lowerArmRight").GetGameObject(); }, true, true},
+        {"a falling crate", [&]() -> GameObject& { return body("Crate"); }, true, true},
+        {"kinematic", [&]() -> GameObject& { return body("Lift", [](Rigidbody& rb) { rb.isKinematic = true; }); }, false,
+         false},
+        {"body switched off", [&]() -> GameObject& { return body("Off", [](Rigidbody& rb) { rb.SetEnabled(false); }); },
+         false, false},
+        {"inactive object",
+         [&]() -> GameObject& {
+             GameObject& o = body("Asleep");
+             o.SetActive(false);
+             return o;
+         },
+         false, false},
+        {"position frozen",
+         [&]() -> GameObject& {
+             return body("Spinner", [](Rigidbody& rb) { rb.constraints = RigidbodyConstraints::FreezePosition; });
+         },
+         false, true},
+        {"all frozen",
+         [&]() -> GameObject& { return body("Post", [](Rigidbody& rb) { rb.constraints = RigidbodyConstraints::FreezeAll; }); },
+         false, false},
+        // Its local pose is its own: the body above carries it along.
+        {"part under a dynamic body",
+         [&]() -> GameObject& {
+             GameObject& lid = GameObject::Create("Lid", &body("Chest").GetTransform());
+             lid.AddComponent<BoxCollider>();
+             return lid;
+         },
+         false, false},
+        {"no body", [&]() -> GameObject& { return GameObject::Create("Marker"); }, false, false},
+    };
+    std::vector<GameObject*> objects;
+    for (const OwnedCase& c : cases) objects.push_back(&c.make());
+    Step(); // in the simulation, as in a level that plays
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const OwnedCase& c = cases[i];
+        SCOPED_TRACE(c.name);
+        GameObject& object = *objects[i];
+        const PhysicsOwnedPose owned = FieldEditor::PoseOwnedByPhysics(object);
+        EXPECT_EQ(owned.position, c.position);
+        EXPECT_EQ(owned.rotation, c.rotation);
+        EXPECT_EQ(owned.note.empty(), !c.position && !c.rotation) << owned.note;
+        if (c.position != c.rotation) {
+            EXPECT_EQ(owned.note.rfind(c.position ? "position driven" : "rotation driven", 0), 0u) << owned.note;
+        }
+
+        // What the note claims: a typed position lasts past the next steps
+        // exactly when physics does not own it.
+        Transform& t = object.GetTransform();
+        const Vec3 typed = t.GetLocalPosition() + Vec3(0.5f, 0.7f, 0.0f);
+        t.SetLocalPosition(typed);
+        Step(3);
+        EXPECT_EQ(glm::length(t.GetLocalPosition() - typed) > 1e-4f, c.position)
+            << "typed (" << typed.x << ", " << typed.y << ", " << typed.z << ")";
+    }
 }
 
 TEST_F(FieldEditorTest, NamesObjectsByTheirPathFromTheSceneRoot) {
