@@ -139,7 +139,10 @@ void LevelsManager::PrepareNextLevel() {
     if (_prepared.root && _prepared.wanted == wanted) return; // built at an earlier win of this level
     DiscardPreparedLevel();
     if (!_preparedHolder) {
+        // A child, so that it goes with the manager; at the world's origin,
+        // so that what is built in it stands where it will play.
         GameObject& holder = GameObject::Create("Next level (prepared)", &GetTransform());
+        holder.GetTransform().SetPositionAndRotation({0, 0, 0}, Quat{1, 0, 0, 0});
         holder.SetActive(false);
         _preparedHolder = Ref<GameObject>(&holder);
     }
