@@ -381,10 +381,14 @@ void Animator::RestoreIK() {
 void Animator::RunIKPass() {
     _lookAt.Reset();
     bool any = false;
+    // The list of whom to call is kept from frame to frame, so that a pass
+    // allocates nothing; taken out while in use, so that a pass a callback
+    // starts works on a list of its own.
+    std::vector<Ref<Component>> targets = std::move(_ikTargets);
     for (size_t i = 0; i < _playing->layers.size(); ++i) {
         if (!_playing->layers[i].ikPass) continue;
         any = true;
-        std::vector<Ref<Component>> targets;
+        targets.clear();
         for (const auto& c : GetGameObject().GetAllComponents()) targets.emplace_back(c.get());
         _inIKPass = true;
         for (const Ref<Component>& ref : targets) {
@@ -396,6 +400,8 @@ void Animator::RunIKPass() {
         // A callback may have swapped the controller or torn the object down.
         if (!IsPlaybackCurrent()) return;
     }
+    targets.clear();
+    _ikTargets = std::move(targets);
     if (!any || !_lookAt.IsActive()) return;
     Transform* head = GetHeadBone();
     if (!head) {

@@ -190,6 +190,7 @@ private:
     std::vector<PendingEvent> _pendingEvents;
     LookAtIK _lookAt;
     bool _inIKPass = false;
+    std::vector<Ref<Component>> _ikTargets; // RunIKPass's list, kept for its capacity
     std::vector<IKRestore> _ikRestore;
     mutable Ref<Transform> _foundHead;
     std::unordered_set<std::string> _warned;

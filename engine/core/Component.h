@@ -5,6 +5,7 @@
 // OnDisable, OnDestroy). A component reaches others through interfaces on the
 // objects it touches, designer-set references, a manager's Instance or the
 // event bus.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,13 +49,16 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
 
-    // Lifecycle hooks.
+    // Lifecycle hooks. The three per-frame ones note, here, that a type left
+    // them alone: the engine's passes then skip this component without
+    // touching it again (most components, every ragdoll part's among them,
+    // have none). An override therefore never calls these.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { _emptyHooks |= EmptyFixedUpdate; }
+    virtual void Update() { _emptyHooks |= EmptyUpdate; }
+    virtual void LateUpdate() { _emptyHooks |= EmptyLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -89,6 +93,9 @@ private:
     bool _destroyed = false;
     // Position in the engine's component table.
     size_t _slot = 0;
+    // The per-frame hooks found to be the ones above (bits below).
+    uint8_t _emptyHooks = 0;
+    static constexpr uint8_t EmptyFixedUpdate = 1, EmptyUpdate = 2, EmptyLateUpdate = 4;
 };
 
 // Behaviour and Component are one type: every component here can be enabled

@@ -12,6 +12,9 @@ namespace {
 
 Engine* gCurrent = nullptr;
 
+// A new component may have any of the per-frame hooks.
+constexpr uint8_t AllHooks = 0xff;
+
 // Collects a subtree, parents before children.
 void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
@@ -80,6 +83,7 @@ GameObject& Engine::CreateObject(std::string name, Scene* scene) {
 void Engine::Register(Component& component) {
     component._slot = _components.size();
     _components.push_back(&component);
+    _componentHooks.push_back(AllHooks);
 }
 
 void Engine::QueueStart(Component& c) {
@@ -273,8 +277,16 @@ void Engine::ProcessDestroys() {
 
 void Engine::Compact() {
     if (!_componentsDirty) return;
-    std::erase(_components, nullptr);
-    for (size_t i = 0; i < _components.size(); ++i) _components[i]->_slot = i;
+    size_t kept = 0;
+    for (size_t i = 0; i < _components.size(); ++i) {
+        if (!_components[i]) continue;
+        _components[kept] = _components[i];
+        _componentHooks[kept] = _componentHooks[i];
+        _components[kept]->_slot = kept;
+        ++kept;
+    }
+    _components.resize(kept);
+    _componentHooks.resize(kept);
     _componentsDirty = false;
 }
 
@@ -322,16 +334,24 @@ void Engine::AbortBuild() {
 
 // ---- frame -------------------------------------------------------------------
 
-template <class F> void Engine::ForEachLiveStarted(F&& f) {
+template <class F> void Engine::ForEachLiveStarted(uint8_t hook, F&& f) {
     // Components added during the pass wait for their Start; index access
-    // keeps the pass safe when the list grows.
+    // keeps the pass safe when the list grows. A component whose hook is
+    // the base's empty one says so the first time it is called, and is
+    // skipped from then on by its entry beside the table alone: of the
+    // thousands of a level of puppets, a few dozen have anything to do.
     const size_t n = _components.size();
     for (size_t i = 0; i < n && i < _components.size(); ++i) {
-        // A pass touches every component, each in an allocation of its own:
-        // ask for the one a few places on (a hint; a null one is harmless).
-        if (i + 8 < _components.size()) __builtin_prefetch(_components[i + 8]);
+        // A pass touches each component it calls, each in an allocation of
+        // its own: ask for the next of those a few places on (a hint; a
+        // null one is harmless).
+        if (i + 8 < _components.size() && (_componentHooks[i + 8] & hook)) __builtin_prefetch(_components[i + 8]);
+        if (!(_componentHooks[i] & hook)) continue;
         Component* c = _components[i];
-        if (c && c->_live && c->_started && !c->_destroyed) f(*c);
+        if (!c || !c->_live || !c->_started || c->_destroyed) continue;
+        f(*c);
+        // Destruction waits for the frame's end, so c is still there.
+        if (c->_emptyHooks & hook) _componentHooks[i] &= static_cast<uint8_t>(~hook);
     }
 }
 
@@ -341,7 +361,7 @@ void Engine::RunFixedSteps() {
         _time.fixedTime += _time.fixedDeltaTime;
         _time.inFixedStep = true;
         RunPendingStarts();
-        ForEachLiveStarted([](Component& c) { c.FixedUpdate(); });
+        ForEachLiveStarted(Component::EmptyFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         EndPhase(FramePhase::FixedUpdate);
         for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFixedStep(_time.fixedDeltaTime);
         EndPhase(FramePhase::FixedStep);
@@ -381,7 +401,7 @@ void Engine::Tick(float realDelta) {
     RunFixedSteps();
 
     RunPendingStarts();
-    ForEachLiveStarted([](Component& c) { c.Update(); });
+    ForEachLiveStarted(Component::EmptyUpdate, [](Component& c) { c.Update(); });
     EndPhase(FramePhase::Update);
     _invokes.Run(_time.time);
     _routines.Run(RoutineScheduler::Pass::AfterUpdate);
@@ -390,7 +410,7 @@ void Engine::Tick(float realDelta) {
     EndPhase(FramePhase::Tweens);
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnAnimation();
     EndPhase(FramePhase::Animation);
-    ForEachLiveStarted([](Component& c) { c.LateUpdate(); });
+    ForEachLiveStarted(Component::EmptyLateUpdate, [](Component& c) { c.LateUpdate(); });
     EndPhase(FramePhase::LateUpdate);
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnRender();
     EndPhase(FramePhase::Render);

@@ -165,7 +165,8 @@ private:
     void FreeObjectTree(GameObject& root);
     void FreeComponent(Component& component);
     void Compact();
-    template <class F> void ForEachLiveStarted(F&& f);
+    // `hook` is the component's bit for the pass's hook (Component::Empty...).
+    template <class F> void ForEachLiveStarted(uint8_t hook, F&& f);
 
     // The phase that ran since the last mark was `phase`.
     void EndPhase(FramePhase phase) {
@@ -188,6 +189,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<Component*> _components; // every attached component, null once freed
+    // Beside each entry of _components: the per-frame hooks it may still
+    // have (the Component::Empty... bits of those it may not are clear).
+    std::vector<uint8_t> _componentHooks;
     std::vector<Ref<Component>> _startQueue;
 
     struct PendingDestroy {

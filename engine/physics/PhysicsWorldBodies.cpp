@@ -109,9 +109,17 @@ void PhysicsWorld::TeardownJointsOf(const Rigidbody& b) {
 }
 
 Rigidbody* PhysicsWorld::FindBody(const Transform& t) const {
-    for (const Transform* x = &t; x; x = x->GetParent())
-        for (Rigidbody* b : x->GetGameObject().GetComponents<Rigidbody>())
+    // Asked for every collider that moved, each step: the object's first
+    // body (a kept answer) is nearly always the one, and only an object
+    // whose first body is out of this world has its others looked through.
+    for (const Transform* x = &t; x; x = x->GetParent()) {
+        const GameObject& object = x->GetGameObject();
+        Rigidbody* first = object.GetComponent<Rigidbody>();
+        if (!first) continue;
+        if (first->_registered && first->_world == this) return first;
+        for (Rigidbody* b : object.GetComponents<Rigidbody>())
             if (b->_registered && b->_world == this) return b;
+    }
     return nullptr;
 }
 

@@ -287,5 +287,59 @@ TEST(Lifecycle, EngineShutdownDisablesThenDestroysEverything) {
     EXPECT_EQ(j.Joined(), "A.OnDisable B.OnDisable A.OnDestroy B.OnDestroy");
 }
 
+// Components with some per-frame hooks of their own, among ones with none.
+class UpdateOnly : public Component {
+public:
+    explicit UpdateOnly(Journal& j) : _j(j) {}
+    void Update() override { _j.Add(GetGameObject().GetName() + ".Update"); }
+
+protected:
+    Journal& _j;
+};
+
+// Its Update is inherited, its LateUpdate its own.
+class LateToo : public UpdateOnly {
+public:
+    using UpdateOnly::UpdateOnly;
+    void LateUpdate() override { _j.Add(GetGameObject().GetName() + ".LateUpdate"); }
+};
+
+class Idle : public Component {};
+
+TEST(Lifecycle, PerFrameHooksReachEveryOverrideAcrossRemovals) {
+    Journal j; // outlives the engine, whose shutdown still writes to it
+    Engine engine;
+    // Idle ones between, so that dropping them shifts every later entry of
+    // the engine's table.
+    std::vector<GameObject*> idle;
+    for (int i = 0; i < 20; ++i) {
+        idle.push_back(&GameObject::Create("I" + std::to_string(i)));
+        idle.back()->AddComponent<Idle>();
+        if (i == 5) GameObject::Create("U").AddComponent<UpdateOnly>(j);
+        if (i == 12) GameObject::Create("L").AddComponent<LateToo>(j);
+    }
+    GameObject::Create("R").AddComponent<Recorder>(j);
+    j.Clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(j.Joined(), "R.Start R.FixedUpdate U.Update L.Update R.Update L.LateUpdate R.LateUpdate");
+    j.Clear();
+    engine.Tick(0.02f);
+    EXPECT_EQ(j.Joined(), "R.FixedUpdate U.Update L.Update R.Update L.LateUpdate R.LateUpdate")
+        << "a hook left as the base's is skipped, never one that does something";
+
+    for (size_t i = 0; i < idle.size(); i += 2) Destroy(*idle[i]);
+    engine.Tick(0.02f);
+    j.Clear();
+    GameObject& later = GameObject::Create("N");
+    later.AddComponent<Idle>();
+    later.AddComponent<Recorder>(j);
+    j.Clear();
+    for (int frame = 0; frame < 2; ++frame) engine.Tick(0.02f);
+    EXPECT_EQ(j.Joined(), "N.Start R.FixedUpdate N.FixedUpdate U.Update L.Update R.Update N.Update L.LateUpdate "
+                          "R.LateUpdate N.LateUpdate R.FixedUpdate N.FixedUpdate U.Update L.Update R.Update N.Update "
+                          "L.LateUpdate R.LateUpdate N.LateUpdate")
+        << "after the table closed up, each component's hooks are still its own";
+}
+
 } // namespace
 } // namespace wf
