@@ -104,12 +104,17 @@ constexpr int CircleFrames = 50;
 constexpr float StandingTolerance = 0.1f;
 
 // Rows of ten along X, a metre apart, centred on the camera; further rows
-// 1.5 m further away.
+// 1.5 m further away. The held puppet (the fifth of the front row, the end of
+// the row when there are five) stands a metre in front of it: a
+// metre from its neighbours, its dangling arms swung on the web in time
+// pushed one off its feet, which changes the work measured.
 constexpr int RowLength = 10;
+constexpr float HeldAhead = 1.0f;
+int HeldIndex(int count) { return std::min(count, Puppets) - 1; }
 Vec3 Feet(int i, int count) {
     const int inRow = std::min(count, RowLength);
     return {static_cast<float>(i % RowLength) - 0.5f * static_cast<float>(inRow - 1), 0.0f,
-            -1.5f * static_cast<float>(i / RowLength)};
+            -1.5f * static_cast<float>(i / RowLength) + (i == HeldIndex(count) ? HeldAhead : 0.0f)};
 }
 // The puppets face +Z, unturned, as the floor builds them. The levels turn
 // theirs 180 degrees to face a camera at -Z, but a turned puppet is not quite
@@ -129,7 +134,7 @@ std::filesystem::path PrefsFolder() {
 class Level {
 public:
     explicit Level(int count = Puppets)
-        : _count(count), _held(std::min(count, Puppets) - 1), _prefsDir(PrefsFolder()), _input(engine.GetSystem<InputSystem>()),
+        : _count(count), _held(HeldIndex(count)), _prefsDir(PrefsFolder()), _input(engine.GetSystem<InputSystem>()),
           _pointer(_input), _inject(_input) {
         std::filesystem::remove_all(_prefsDir);
         PlayerPrefs::SetDirectory(_prefsDir);
