@@ -95,7 +95,7 @@ TEST_F(AppLifecycleTest, TheBackgroundPausesSilencesAndStoresAndTheForegroundRes
     ASSERT_TRUE(Autoplay::FindGrabPoint(*s.LevelCamera(), *puppet, grab));
     s.Press(grab);
     s.Frame();
-    auto* web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+    auto* web = s.Web();
     ASSERT_TRUE(web && web->GetHeldRigidbody()) << "the press did not grab";
     Rigidbody* held = web->GetHeldRigidbody();
     const std::vector<AudioSource*> sounding = Playing();

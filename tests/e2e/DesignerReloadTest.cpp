@@ -224,7 +224,7 @@ TEST_P(HeldAcrossReload, TheReloadLetsGoAndTheNextTouchGrabs) {
     app::DesignerReload reload(s.engine.GetSystem<InputSystem>(), std::move(watcher));
     EXPECT_FALSE(reload.Update(false));
 
-    auto* web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+    auto* web = s.Web();
     ASSERT_TRUE(web && web->lineCurve);
     const auto grabPuppetA = [&] {
         Vec2 grab;

@@ -71,7 +71,7 @@ TEST_F(FingerPlayTest, TheFirstFingerHoldsTheWebAndASecondChangesNothing) {
     ASSERT_TRUE(puppet && s.LevelCamera());
     Vec2 grab;
     ASSERT_TRUE(Autoplay::FindGrabPoint(*s.LevelCamera(), *puppet, grab));
-    auto* web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+    auto* web = s.Web();
     ASSERT_TRUE(web);
 
     Finger(SDL_FINGERDOWN, 9001, grab);

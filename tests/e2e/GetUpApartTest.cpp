@@ -150,7 +150,7 @@ TEST_F(GetUpApartTest, PuppetsThatGetUpFromAPileStandApart) {
         ASSERT_TRUE(Autoplay::FindGrabPoint(*s.LevelCamera(), *a, at));
         s.Press(at);
         s.Frame();
-        auto* web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+        auto* web = s.Web();
         ASSERT_TRUE(web && web->GetHeldRigidbody()) << "the press did not take puppet A";
         // Slowly, about a metre a second: a pile, not a kill.
         const Vec3 over = b->hipBone->GetPosition() + c.offset;

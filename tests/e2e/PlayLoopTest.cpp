@@ -61,7 +61,7 @@ TEST_P(PlayLoopTest, AThrowBreaksBothPuppetsAndTheNextLevelFollows) {
     // The touch grabs: the puppet goes limp and the web is heard.
     s.Press(grab);
     s.Frame();
-    auto* web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+    auto* web = s.Web();
     ASSERT_TRUE(web);
     ASSERT_TRUE(web->GetHeldRigidbody()) << "the press did not grab";
     EXPECT_FLOAT_EQ(thrown->activeRagdoll->GetPinWeight(), 0.0f);

@@ -8,6 +8,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/levels/LevelComponent.h"
+#include "game/input/BaseController.h"
+#include "game/input/InputManager.h"
+#include "game/input/WebThrowController.h"
 #include "game/levels/LevelsManager.h"
 #include "game/puppets/PuppetHandler.h"
 
@@ -84,6 +87,12 @@ Camera* PlaySession::LevelCamera() const {
     LevelComponent* level = Level();
     Transform* t = level ? level->GetLevelCamera() : nullptr;
     return t ? t->GetGameObject().GetComponent<Camera>() : nullptr;
+}
+
+WebThrowController* PlaySession::Web() const {
+    LevelsManager* m = Manager();
+    InputManager* input = m ? m->inputManager.Get() : nullptr;
+    return input ? dynamic_cast<WebThrowController*>(input->GetActiveController()) : nullptr;
 }
 
 PuppetHandler* PlaySession::Puppet(const std::string& name) const {

@@ -22,6 +22,7 @@ class Camera;
 class LevelComponent;
 class LevelsManager;
 class PuppetHandler;
+class WebThrowController;
 }
 
 namespace wf::test {
@@ -50,6 +51,8 @@ public:
     LevelsManager* Manager() const;
     LevelComponent* Level() const;
     Camera* LevelCamera() const;
+    // The player's web, when it is the active controller.
+    WebThrowController* Web() const;
     PuppetHandler* Puppet(const std::string& name) const; // under the current level
     std::string LabelText() const;
 

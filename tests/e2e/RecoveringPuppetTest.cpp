@@ -31,7 +31,7 @@ protected:
         a = s.Puppet("Puppet A");
         b = s.Puppet("Puppet B");
         ASSERT_TRUE(a && b && s.LevelCamera());
-        web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+        web = s.Web();
         ASSERT_TRUE(web);
     }
 

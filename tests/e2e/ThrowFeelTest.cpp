@@ -54,7 +54,7 @@ protected:
         b = s.Puppet("Puppet B");
         cam = s.LevelCamera();
         ASSERT_TRUE(a && b && cam);
-        web = dynamic_cast<WebThrowController*>(s.Manager()->inputManager->GetActiveController());
+        web = s.Web();
         ASSERT_TRUE(web);
         const auto& render = Engine::Current().GetSystem<RenderSystem>();
         screen = Vec2(static_cast<float>(render.GetScreenWidth()), static_cast<float>(render.GetScreenHeight()));
