@@ -119,8 +119,9 @@ void LevelsManager::Update() {
     // the celebration); then one step a frame.
     if (_prepareStep == PrepareStep::None || Time::FrameCount() <= _prepareAskedInFrame) return;
     if (_prepareStep == PrepareStep::Read) {
-        const std::string path = LevelPath(NextIndex(_curLevelIndex));
-        if (!path.empty()) (void)Resources::LoadPrefab(path, false); // kept in the cache; errors come with the build
+        // Kept in the cache; what is wrong with the entry is said by the build.
+        const std::string path = LevelPath(NextIndex(_curLevelIndex), true);
+        if (!path.empty()) (void)Resources::LoadPrefab(path, false);
         _prepareStep = PrepareStep::Build;
         return;
     }
@@ -186,12 +187,12 @@ int LevelsManager::NextIndex(int index) const {
     return next < totalLevels ? next : 0;
 }
 
-std::string LevelsManager::LevelPath(int index) const {
+std::string LevelsManager::LevelPath(int index, bool quiet) const {
     if (!_testingLevelName.empty()) return SafeLevelName(_testingLevelName) ? LevelsPath + _testingLevelName : std::string();
     if (index < 0 || index >= totalLevels) return {};
     const std::string& name = levelsData->data.levelSequenceData[static_cast<size_t>(index)];
     if (!SafeLevelName(name)) {
-        Log::Error("level catalogue entry ", index, " \"", name, "\" would leave ", LevelsPath, "; skipped");
+        if (!quiet) Log::Error("level catalogue entry ", index, " \"", name, "\" would leave ", LevelsPath, "; skipped");
         return {};
     }
     return LevelsPath + name;

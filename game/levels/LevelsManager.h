@@ -106,9 +106,9 @@ private:
     // the entry `_curLevelIndex` asks for.
     bool TakePreparedLevel();
     void DiscardPreparedLevel();
-    // The level asset's path for a catalogue index, or empty (logged) when
-    // the entry names no level it may load.
-    std::string LevelPath(int index) const;
+    // The level asset's path for a catalogue index, or empty (logged, unless
+    // `quiet`) when the entry names no level it may load.
+    std::string LevelPath(int index, bool quiet = false) const;
     void SetLevelText();
     // Stores `_curLevelIndex` and `levelCount` in one write behind the game,
     // once the previous win has reached the disk.
