@@ -298,8 +298,13 @@ void PhysicsWorld::OnFixedStep(float dt) {
     for (size_t i = 0; i < _joints.size(); ++i) {
         if (i + FarAhead < _joints.size()) PrefetchJoint(_joints[i + FarAhead]);
         Joint& j = *_joints[i];
-        if (j._broken) continue;
+        if (j._broken) {
+            _jointEnds[i] = {};
+            continue;
+        }
         Rigidbody* own = j.GetBody();
+        Rigidbody* other = j.connectedBody.Get();
+        _jointEnds[i] = {own, other};
         if (!own || !own->_registered || !own->_body || !own->_inWorld) {
             if (!own && !j._missingBodyLogged) {
                 Log::Warning("physics: joint on '", j.GetGameObject().GetName(), "' needs a Rigidbody on its object");
@@ -308,7 +313,6 @@ void PhysicsWorld::OnFixedStep(float dt) {
             j.Teardown();
             continue;
         }
-        Rigidbody* other = j.connectedBody.Get();
         if (other && (!other->_registered || !other->_body || !other->_inWorld || other == own)) {
             j.Teardown();
             continue;

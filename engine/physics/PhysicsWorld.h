@@ -218,6 +218,17 @@ private:
     std::vector<Rigidbody*> _bodies;
     std::vector<Rigidbody*> _bodiesByDepth;
     std::vector<Joint*> _joints;
+    // The bodies each joint of `_joints` (same index) tied when the step's
+    // joint pass last reached it (or when it was added): what hangs on a
+    // body is found from this small table without touching every joint and
+    // its bodies, which at fifty puppets no longer stay in cache. Only ever
+    // compared, never followed: an entry may outlive its body by a step.
+    // Both null for a broken joint.
+    struct JointEnds {
+        const Rigidbody* own = nullptr;
+        const Rigidbody* other = nullptr;
+    };
+    std::vector<JointEnds> _jointEnds;
     uint32_t _nextColliderId = 1;
     bool _structureDirty = true;
     bool _depthDirty = true;

@@ -1,6 +1,8 @@
 // PhysicsWorld: registering colliders, bodies and joints, and building their Bullet shapes, objects and bodies.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -94,12 +96,16 @@ void PhysicsWorld::AddJoint(Joint& j) {
     j._world = this;
     j._configured = false;
     _joints.push_back(&j);
+    _jointEnds.push_back({j.GetBody(), j.connectedBody.Get()});
 }
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
     if (!j._registered) return;
     j._registered = false;
-    std::erase(_joints, &j);
+    if (auto at = std::find(_joints.begin(), _joints.end(), &j); at != _joints.end()) {
+        _jointEnds.erase(_jointEnds.begin() + (at - _joints.begin()));
+        _joints.erase(at);
+    }
     j.Teardown();
 }
 

@@ -219,14 +219,18 @@ float SpringJoint::JointedMass(const Rigidbody& body, std::vector<Joint*>* joint
     const PhysicsWorld* world = GetWorld();
     float mass = body.mass;
     if (!world) return mass;
-    // A ragdoll is a dozen bodies; a breadth-first walk over the world's
-    // joints each step costs next to nothing.
+    // A ragdoll is a dozen bodies, in a world of hundreds of joints: the
+    // breadth-first walk looks through the world's table of joint ends and
+    // touches a joint only where the table says it ties a body reached. The
+    // table is as of the joint pass's last visit (this step for the joints
+    // before this one), so a match is checked against the joint itself.
+    const auto& ends = world->_jointEnds;
     std::vector<const Rigidbody*> seen{&body};
     for (size_t next = 0; next < seen.size(); ++next) {
         const Rigidbody* at = seen[next];
-        for (const Joint* j : world->_joints) {
-            // Whether the joint touches this body first: that rules out all
-            // but a few of the world's joints, and the type test is not cheap.
+        for (size_t i = 0; i < ends.size(); ++i) {
+            if (ends[i].own != at && ends[i].other != at) continue;
+            const Joint* j = world->_joints[i];
             const Rigidbody* own = j->GetBody();
             const Rigidbody* other = j->connectedBody.Get();
             const Rigidbody* far = own == at ? other : other == at ? own : nullptr;

@@ -169,6 +169,49 @@ TEST(PhysicsSpringJointTest, BreaksWhenItMustPullHarderThanItsBreakForce) {
     EXPECT_EQ(ball.GetVelocity(), v); // pulled no more
 }
 
+// Three 1 kg balls in a row, each jointed to the one before it, the first
+// held by the web from two metres off: the web pulls with the whole chain's
+// mass behind the held ball, whether its spring joined the world before the
+// chain's joints or after them, and a link destroyed while held is let go.
+TEST(PhysicsSpringJointTest, AHeldChainPullsAsOneWhicheverJointCameFirst) {
+    struct Run {
+        Vec3 first, last;
+    };
+    const auto run = [](bool webFirst, bool cutLastLink) {
+        PhysicsTestScene scene;
+        std::vector<Rigidbody*> balls;
+        for (int i = 0; i < 3; ++i) {
+            Rigidbody& ball = BodyOf(scene.Ball({2.0f + 0.5f * float(i), 0.0f, 0.0f}, 0.2f, 1.0f));
+            ball.useGravity = false;
+            balls.push_back(&ball);
+        }
+        SpringJoint* web = webFirst ? &Web({0.0f, 0.0f, 0.0f}, *balls[0], 400.0f, 30.0f) : nullptr;
+        for (int i = 0; i < 2; ++i) {
+            auto& link = balls[size_t(i)]->GetGameObject().AddComponent<ConfigurableJoint>();
+            link.connectedBody.Reset(balls[size_t(i) + 1]);
+        }
+        if (!webFirst) web = &Web({0.0f, 0.0f, 0.0f}, *balls[0], 400.0f, 30.0f);
+        scene.Step(20);
+        if (cutLastLink) Destroy(balls[2]->GetGameObject());
+        scene.Step(cutLastLink ? 40 : 1);
+        EXPECT_FALSE(web->IsBroken());
+        return Run{balls[0]->GetPosition(), cutLastLink ? Vec3(0.0f) : balls[2]->GetPosition()};
+    };
+    const Run after = run(false, false), before = run(true, false);
+    // Not the same to the bit: the solver meets the joints in another order.
+    EXPECT_LT(glm::length(after.first - before.first), 0.05f);
+    EXPECT_LT(glm::length(after.last - before.last), 0.05f);
+    // With the chain's mass behind it, the held ball is pulled through the
+    // anchor in under half a second; with its own alone it would barely reach it.
+    for (const Run& r : {after, before}) {
+        EXPECT_LT(r.first.x, -0.1f);
+        EXPECT_GT(r.last.x, r.first.x + 0.5f); // the chain trailing behind
+    }
+    // The joint to the destroyed ball stays in the world until its pass
+    // reaches it: the web must not follow it to a freed body.
+    EXPECT_LT(glm::length(run(true, true).first), 0.2f);
+}
+
 // A rod one metre long along X whose left end is at `pin`, held there by a
 // joint to the world.
 struct Rod {
