@@ -43,6 +43,8 @@ Engine::~Engine() {
             for (auto& c : go->_components) CallDisable(*c);
     }
     for (GameObject* root : roots) DestroyNow(*root);
+    // Before the systems: a component's destructor may still reach one.
+    FreeGraveyard(_graveyard.size());
     MainThread::Drain();
     _systems.clear();
     while (!_ownedSystems.empty()) _ownedSystems.pop_back(); // last made, first gone
@@ -190,6 +192,7 @@ void Engine::DestroyNow(GameObject& root) {
     CollectTree(root, tree);
     std::vector<Ref<GameObject>> refs(tree.begin(), tree.end());
     for (GameObject* go : tree) go->_destroyPending = true;
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnTreeDestroying(tree.size());
     // OnDisable for the whole tree before any OnDestroy.
     for (auto& ref : refs)
         if (GameObject* go = ref.Get())
@@ -207,6 +210,7 @@ void Engine::DestroyNow(GameObject& root) {
         }
     }
     if (GameObject* r = refs.front().Get()) FreeObjectTree(*r);
+    for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnTreeDestroyed();
 }
 
 void Engine::FreeObjectTree(GameObject& root) {
@@ -232,7 +236,17 @@ void Engine::FreeObjectTree(GameObject& root) {
             std::swap(_objects[slot], _objects.back());
             _objects[slot]->_slot = slot;
         }
-        _objects.pop_back(); // frees the object and its components
+        _graveyard.push_back(std::move(_objects.back()));
+        _objects.pop_back();
+    }
+}
+
+void Engine::FreeGraveyard(size_t most) {
+    // In the order they went: children before their parents.
+    for (; most > 0 && _graveyardNext < _graveyard.size(); --most) _graveyard[_graveyardNext++].reset();
+    if (_graveyardNext == _graveyard.size()) {
+        _graveyard.clear();
+        _graveyardNext = 0;
     }
 }
 
@@ -416,6 +430,7 @@ void Engine::Tick(float realDelta) {
     EndPhase(FramePhase::Render);
     _routines.Run(RoutineScheduler::Pass::EndOfFrame);
     ProcessDestroys();
+    FreeGraveyard(FreedPerFrame);
     for (size_t i = 0; i < _systems.size(); ++i) _systems[i]->OnFrameEnd();
     Compact();
     EndPhase(FramePhase::FrameEnd);

@@ -38,6 +38,12 @@ public:
     virtual void OnAnimation() {}
     virtual void OnRender() {}
     virtual void OnFrameEnd() {}
+    // A tree of `objects` objects, each now IsDestroyPending(), is about to
+    // be disabled and destroyed: a system may let go of all of it at once
+    // instead of one component's OnDisable at a time.
+    virtual void OnTreeDestroying(size_t /*objects*/) {}
+    // That tree is gone: every OnDisable and OnDestroy has run.
+    virtual void OnTreeDestroyed() {}
 };
 
 // The phases of a frame in the order Tick runs them: what phase timing
@@ -152,6 +158,10 @@ public:
 
     size_t ObjectCount() const { return _objects.size(); }
     const std::vector<std::unique_ptr<GameObject>>& GetObjects() const { return _objects; }
+    // Destroyed objects whose memory is still to be given back (at most
+    // FreedPerFrame of them at each frame's end, in the order they went).
+    size_t FreeingCount() const { return _graveyard.size() - _graveyardNext; }
+    static constexpr size_t FreedPerFrame = 16;
 
 private:
     friend class GameObject;
@@ -163,6 +173,7 @@ private:
     void RunFixedSteps();
     void ProcessDestroys();
     void FreeObjectTree(GameObject& root);
+    void FreeGraveyard(size_t most);
     void FreeComponent(Component& component);
     void Compact();
     // `hook` is the component's bit for the pass's hook (Component::Empty...).
@@ -188,6 +199,11 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> _ownedSystems;
 
     std::vector<std::unique_ptr<GameObject>> _objects;
+    // Objects already gone for the game (no Ref reaches them, no system
+    // lists them, OnDisable and OnDestroy done) whose memory waits: a level
+    // of a thousand objects freed in one frame is a frame of its own.
+    std::vector<std::unique_ptr<GameObject>> _graveyard;
+    size_t _graveyardNext = 0; // the first not yet freed
     std::vector<Component*> _components; // every attached component, null once freed
     // Beside each entry of _components: the per-frame hooks it may still
     // have (the Component::Empty... bits of those it may not are clear).

@@ -104,8 +104,13 @@ public:
         void Listen(const Listener<Args...>& listener) { Writable().push_back(listener); }
         // Removes every registration equal to the listener.
         void Remove(const Listener<Args...>& listener) {
-            if (std::find(_current->items.begin(), _current->items.end(), listener) == _current->items.end()) return;
-            std::erase(Writable(), listener);
+            // One walk of the list: a level's teardown removes each of its
+            // hundred body parts from lists as long as that.
+            auto& items = _current->items;
+            const auto first = std::find(items.begin(), items.end(), listener);
+            if (first == items.end()) return;
+            if (_current->sending == 0) items.erase(std::remove(first, items.end(), listener), items.end());
+            else std::erase(Writable(), listener);
         }
         void Send(Args... args) {
             if (HasSendObserver()) [[unlikely]]

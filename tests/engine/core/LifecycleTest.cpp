@@ -287,6 +287,53 @@ TEST(Lifecycle, EngineShutdownDisablesThenDestroysEverything) {
     EXPECT_EQ(j.Joined(), "A.OnDisable B.OnDisable A.OnDestroy B.OnDestroy");
 }
 
+// Says when its memory is given back.
+class Freed : public Component {
+public:
+    explicit Freed(Journal& j) : _j(j) {}
+    ~Freed() override { _j.Add(_name + ".freed"); }
+    void Awake() override { _name = GetGameObject().GetName(); }
+
+private:
+    Journal& _j;
+    std::string _name;
+};
+
+TEST(Lifecycle, ADestroyedTreeIsGoneAtOnceAndItsMemoryGivenBackOverTheNextFrames) {
+    Journal j;
+    Engine engine;
+    GameObject& root = GameObject::Create("Root");
+    root.AddComponent<Freed>(j);
+    const size_t children = Engine::FreedPerFrame + 4;
+    for (size_t i = 0; i < children; ++i)
+        GameObject::Create("C" + std::to_string(i), &root.GetTransform()).AddComponent<Freed>(j);
+    const Ref<GameObject> last(&root.GetTransform().GetChild(children - 1)->GetGameObject());
+    Destroy(root);
+    engine.Tick(Frame);
+    // Gone for the game in the frame it went...
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+    EXPECT_FALSE(last.Get());
+    // ...its memory a frame's worth at a time, children before their parent.
+    EXPECT_EQ(j.lines.size(), Engine::FreedPerFrame);
+    EXPECT_EQ(engine.FreeingCount(), children + 1 - Engine::FreedPerFrame);
+    engine.Tick(Frame);
+    EXPECT_EQ(engine.FreeingCount(), 0u);
+    ASSERT_EQ(j.lines.size(), children + 1);
+    EXPECT_EQ(j.lines.back(), "Root.freed");
+    // The engine's end frees what is still waiting.
+    j.Clear();
+    {
+        Engine second;
+        GameObject& a = GameObject::Create("A");
+        for (size_t i = 0; i < 2 * Engine::FreedPerFrame; ++i) GameObject::Create("B", &a.GetTransform());
+        a.AddComponent<Freed>(j);
+        Destroy(a);
+        second.Tick(Frame);
+        EXPECT_GT(second.FreeingCount(), 0u);
+    }
+    EXPECT_EQ(j.Joined(), "A.freed");
+}
+
 // Components with some per-frame hooks of their own, among ones with none.
 class UpdateOnly : public Component {
 public:
