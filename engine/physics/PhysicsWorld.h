@@ -102,6 +102,10 @@ public:
 
     void OnFrameStart() override;
     void OnFixedStep(float fixedDeltaTime) override;
+    void OnTreeDestroying(size_t objects) override;
+    void OnTreeDestroyed() override;
+    // Trees of at least this many objects leave the world in one go.
+    static constexpr size_t BatchTeardownObjects = 16;
 
 private:
     friend class Collider;
@@ -229,6 +233,10 @@ private:
         const Rigidbody* other = nullptr;
     };
     std::vector<JointEnds> _jointEnds;
+    // Bullet objects of a tree being destroyed whose pairs are gone and
+    // whose neighbours are woken already, until each leaves (sorted).
+    std::vector<const btCollisionObject*> _departing;
+    bool Departing(const btCollisionObject& object);
     uint32_t _nextColliderId = 1;
     bool _structureDirty = true;
     bool _depthDirty = true;

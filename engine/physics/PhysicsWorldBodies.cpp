@@ -217,7 +217,7 @@ void PhysicsWorld::BuildColliderObject(Collider& c) {
 
 void PhysicsWorld::DestroyColliderObject(Collider& c) {
     if (!c._object) return;
-    if (!c._body) WakeBodiesNear(*c._object); // whatever rested on it must fall
+    if (!c._body && !Departing(*c._object)) WakeBodiesNear(*c._object); // whatever rested on it must fall
     _world->removeCollisionObject(c._object.get());
     c._object.reset();
 }
@@ -273,9 +273,55 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody& b) {
     b._inWorld = true;
 }
 
+void PhysicsWorld::OnTreeDestroying(size_t objects) {
+    // One at a time, each body and static collider leaving the world costs
+    // two walks over all of Bullet's pairs and a broadphase query to wake
+    // what rested on it: for a whole level, quadratic. A big tree drops all
+    // its pairs in one walk and wakes its surroundings with one query; its
+    // objects then leave as before, one OnDisable at a time.
+    if (objects < BatchTeardownObjects) return;
+    _departing.clear();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    const auto depart = [&](const btCollisionObject& o) {
+        btVector3 a, b;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), a, b);
+        lo.setMin(a);
+        hi.setMax(b);
+        _departing.push_back(&o);
+    };
+    for (const Rigidbody* b : _bodies)
+        if (b->_inWorld && b->_body && b->GetGameObject().IsDestroyPending()) depart(*b->_body);
+    for (const Collider* c : _colliders)
+        if (c->_object && c->GetGameObject().IsDestroyPending()) depart(*c->_object);
+    if (_departing.empty()) return;
+    std::sort(_departing.begin(), _departing.end());
+    struct Drop : btOverlapCallback {
+        const std::vector<const btCollisionObject*>* departing;
+        bool Leaves(const btBroadphaseProxy* proxy) const {
+            const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return std::binary_search(departing->begin(), departing->end(), o);
+        }
+        bool processOverlap(btBroadphasePair& pair) override { return Leaves(pair.m_pProxy0) || Leaves(pair.m_pProxy1); }
+    } drop;
+    drop.departing = &_departing;
+    _broadphase->getOverlappingPairCache()->processAllOverlappingPairs(&drop, _dispatcher.get());
+    WakeBodiesNear(ToVec3(lo), ToVec3(hi));
+}
+
+void PhysicsWorld::OnTreeDestroyed() { _departing.clear(); }
+
+bool PhysicsWorld::Departing(const btCollisionObject& object) {
+    // Asked once, as the object leaves: its memory may hold another object next.
+    if (_departing.empty()) return false;
+    const auto at = std::lower_bound(_departing.begin(), _departing.end(), &object);
+    if (at == _departing.end() || *at != &object) return false;
+    _departing.erase(at);
+    return true;
+}
+
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& b) {
     if (!b._inWorld || !b._body) return;
-    WakeBodiesNear(*b._body);
+    if (!Departing(*b._body)) WakeBodiesNear(*b._body);
     _world->removeRigidBody(b._body.get());
     b._inWorld = false;
 }

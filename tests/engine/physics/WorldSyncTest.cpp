@@ -211,6 +211,31 @@ TEST(PhysicsWorldSyncTest, ABodyWokenByAnotherBodysChangeMovesAndIsShownInThatSt
     EXPECT_EQ(first.GetTransform().GetPosition(), BodyOf(first).GetPosition());
 }
 
+TEST(PhysicsWorldSyncTest, ALevelDestroyedWholeWakesWhatRestedOnItAndLeavesNoPairBehind) {
+    // A level (its floor and a row of boxes on it) under one root; outside
+    // it, a box asleep on that floor and a ball leaning on the level's last
+    // box. A small level leaves the world a body at a time, a big one in one go.
+    for (const size_t boxes : {size_t(2), PhysicsWorld::BatchTeardownObjects}) {
+        SCOPED_TRACE(boxes);
+        PhysicsTestScene scene;
+        GameObject& level = GameObject::Create("Level");
+        scene.StaticBox({0.0f, -0.5f, 0.0f}, {40.0f, 1.0f, 40.0f}, "Floor").GetTransform().SetParent(&level.GetTransform());
+        for (size_t i = 0; i < boxes; ++i)
+            scene.Box({float(i) * 1.5f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f}, 1.0f, "Crate").GetTransform().SetParent(&level.GetTransform());
+        GameObject& sleeper = scene.Box({0.0f, 0.5f, 5.0f}, {1.0f, 1.0f, 1.0f});
+        GameObject& leaner = scene.Ball({float(boxes - 1) * 1.5f + 0.99f, 0.5f, 0.0f}, 0.5f);
+        scene.Step(5);
+        BodyOf(sleeper).Sleep();
+        scene.Step();
+        ASSERT_TRUE(BodyOf(sleeper).IsSleeping());
+        Destroy(level);
+        scene.Step(30);
+        EXPECT_EQ(PhysicsWorld::Get().GetBodies().size(), 2u);
+        EXPECT_LT(sleeper.GetTransform().GetPosition().y, -0.5f) << "the floor went from under it";
+        EXPECT_LT(leaner.GetTransform().GetPosition().y, -0.5f);
+    }
+}
+
 TEST(PhysicsWorldSyncTest, AnEngineMadeWhereAGoneOneWasHasAWorldOfItsOwn) {
     // The same storage for both, so the second engine has the first one's address.
     alignas(Engine) unsigned char storage[sizeof(Engine)];
