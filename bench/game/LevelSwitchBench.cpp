@@ -115,6 +115,8 @@ std::filesystem::path Folder() {
 
 // Two seconds of win moment at 90 fps, and some slack.
 constexpr int MaxWinFrames = 400;
+// The most frames after a switch timed for the worst of them.
+constexpr int FramesAfter = 120;
 
 void LevelSwitch(benchmark::State& state) {
     Game game(Folder());
@@ -122,7 +124,7 @@ void LevelSwitch(benchmark::State& state) {
         state.SkipWithError("the game did not reach its gameplay scene");
         return;
     }
-    std::vector<double> switches, winFrames, floors, behind;
+    std::vector<double> switches, winFrames, floors, behind, after;
     long writes = 0;
     // Where the switch's two frames go, summed over every switch.
     Engine& engine = game.GetEngine();
@@ -168,6 +170,15 @@ void LevelSwitch(benchmark::State& state) {
         game.Frame();
         const auto t4 = Clock::now();
         addPhases(floorPhases, beforeFloor);
+        // The old level's memory is given back a little a frame: the frames
+        // that follow carry it.
+        double worstAfter = Ms(t3, t4);
+        for (int i = 0; i < FramesAfter && game.GetEngine().FreeingCount() > 0; ++i) {
+            const auto t5 = Clock::now();
+            game.Frame();
+            worstAfter = std::max(worstAfter, Ms(t5, Clock::now()));
+        }
+        after.push_back(worstAfter);
         const double total = switchFrame + Ms(t1, t2);
         switches.push_back(total);
         winFrames.push_back(worstWinFrame);
@@ -177,22 +188,26 @@ void LevelSwitch(benchmark::State& state) {
     }
     if (PrefsData::GetLevelCount.Get() != firstCount + int32_t(state.iterations()))
         state.SkipWithError("a switch did not advance the level");
-    const Spread s = SpreadOf(switches), f = SpreadOf(floors), b = SpreadOf(behind), win = SpreadOf(winFrames);
+    const Spread s = SpreadOf(switches), f = SpreadOf(floors), b = SpreadOf(behind), win = SpreadOf(winFrames),
+                 a = SpreadOf(after);
     state.counters["switch_min_ms"] = s.min;
     state.counters["switch_median_ms"] = s.median;
     state.counters["switch_max_ms"] = s.max;
     state.counters["win_frame_worst_median_ms"] = win.median;
     state.counters["frame_median_ms"] = f.median;
+    state.counters["after_worst_median_ms"] = a.median;
     state.counters["ratio"] = f.median > 0 ? s.median / f.median : 0;
     state.counters["pref_writes_per_switch"] = double(writes) / double(state.iterations());
     state.counters["disk_behind_median_ms"] = b.median;
     std::printf("level switch on %s%s: %.3f / %.3f / %.3f ms (min / median / max; the frame LevelComplete arrives in "
                 "and the next), an ordinary frame %.3f / %.3f / %.3f ms, switch / frame %.2fx at the median; the worst "
                 "frame of each win moment (the next level built ahead) %.3f / %.3f / %.3f ms; %.2f preference rewrites "
-                "a switch, written %.3f / %.3f / %.3f ms behind the frame\n",
+                "a switch, written %.3f / %.3f / %.3f ms behind the frame; the worst frame after it, while the old "
+                "level's memory is given back, %.3f / %.3f / %.3f ms\n",
                 Folder().parent_path().c_str(), IsTmpfs(Folder().parent_path()) ? " (tmpfs: no real disk!)" : " (disk)",
                 s.min, s.median, s.max, f.min, f.median, f.max, f.median > 0 ? s.median / f.median : 0, win.min,
-                win.median, win.max, double(writes) / double(state.iterations()), b.min, b.median, b.max);
+                win.median, win.max, double(writes) / double(state.iterations()), b.min, b.median, b.max, a.min, a.median,
+                a.max);
     static constexpr const char* PhaseNames[] = {"frame start", "fixed update", "physics", "update", "routines",
                                                  "tweens (LevelComplete)", "animation", "late update", "render",
                                                  "frame end (destruction)"};
