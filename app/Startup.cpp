@@ -12,10 +12,12 @@
 namespace wf::app {
 namespace {
 
+#if !defined(__ANDROID__)
 bool HasAssets(const std::filesystem::path& dir) {
     std::error_code ec;
     return std::filesystem::is_directory(dir / "ProjectSettings", ec);
 }
+#endif
 
 BootOptions ToBoot(const AppOptions& options, const std::filesystem::path& builtInAssets) {
     BootOptions boot;
@@ -30,6 +32,13 @@ BootOptions ToBoot(const AppOptions& options, const std::filesystem::path& built
 } // namespace
 
 std::filesystem::path FindBuiltInAssets(const char* argv0) {
+#if defined(__ANDROID__)
+    // Inside the APK, opened from the empty root (Files opens a relative path
+    // there); the build machine's folder is not on the phone, and there is no
+    // argv[0] to look beside.
+    (void)argv0;
+    return {};
+#else
     const std::filesystem::path compiledIn = WEBFLING_ASSET_ROOT;
     if (HasAssets(compiledIn)) return compiledIn;
     std::error_code ec;
@@ -37,6 +46,7 @@ std::filesystem::path FindBuiltInAssets(const char* argv0) {
     for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
         if (HasAssets(candidate)) return candidate;
     return compiledIn;
+#endif
 }
 
 bool StartUp(Engine& engine, const AppOptions& options, const std::filesystem::path& builtInAssets) {

@@ -17,7 +17,8 @@ class IConsentFormPresenter;
 namespace wf::app {
 
 // The built-in asset folder: the source tree's when run from a build, else
-// "assets" beside (or one above) the executable.
+// "assets" beside (or one above) the executable; on Android the empty root,
+// where the APK's assets open.
 std::filesystem::path FindBuiltInAssets(const char* argv0);
 
 // The window's run. Returns false (with the reason logged) when the run

@@ -20,14 +20,11 @@ int main(int argc, char** argv) {
     wf::app::AppOptions options = *parsed.options;
     const wf::app::ScratchPrefs scratch(options);
 
+    const auto assets = wf::app::FindBuiltInAssets(argc > 0 ? argv[0] : nullptr);
 #if defined(__ANDROID__)
-    // The phone: the assets are inside the APK, opened from the empty root
-    // (Files opens a relative path there), and SDL's activity has made the
-    // surface; there is no argv[0] to look beside, nor a display to ask for.
-    const std::filesystem::path assets;
+    // The phone: SDL's activity has made the surface; there is no display to ask for.
     const bool canOpenWindow = true;
 #else
-    const auto assets = wf::app::FindBuiltInAssets(argc > 0 ? argv[0] : nullptr);
     const bool canOpenWindow = wf::app::CanOpenWindow(options);
 #endif
     if (!options.headless) {
