@@ -11,15 +11,16 @@
 // stored level and number, the old level destroyed, the next one woken) and
 // the frame after it (the new level's Start and first step); and every frame
 // of the two-second win moment before it, in which the next level is built
-// ahead. The floor, timed in the same iteration, is an ordinary frame of the
-// new level. Then, untimed, the writes still behind the game are waited for,
-// so each switch starts from a quiet disk.
+// ahead. Then, untimed, the writes still behind the game are waited for, so
+// each switch starts from a quiet disk; then the frames in which the old
+// level's memory is given back are timed (their worst), and last the floor:
+// the mean of a fifth of a second of ordinary frames of the new level.
 //
 // Printed: the switch's min / median / max in ms (goal: at most 2 ms, no
 // dropped frame at 90 fps), the worst frame of the win moment, the floor's,
 // their ratio at the median, the preference rewrites per switch (goal: 1),
-// and how long the disk took behind the frame (waiting for the writer after
-// the switch).
+// how long the disk took behind the frame (waiting for the writer after
+// the switch), and the worst frame while the old level's memory goes back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -117,6 +118,8 @@ std::filesystem::path Folder() {
 constexpr int MaxWinFrames = 400;
 // The most frames after a switch timed for the worst of them.
 constexpr int FramesAfter = 120;
+// Ordinary frames timed for the floor: a fifth of a second, ten steps.
+constexpr int FloorFrames = 18;
 
 void LevelSwitch(benchmark::State& state) {
     Game game(Folder());
@@ -165,25 +168,26 @@ void LevelSwitch(benchmark::State& state) {
         addPhases(switchPhases, before);
         writes += PlayerPrefs::FileWrites() - writesBefore;
         PlayerPrefs::Flush();
-        const FramePhaseTimes beforeFloor = engine.GetPhaseTimes();
         const auto t3 = Clock::now();
-        game.Frame();
-        const auto t4 = Clock::now();
-        addPhases(floorPhases, beforeFloor);
         // The old level's memory is given back a little a frame: the frames
         // that follow carry it.
-        double worstAfter = Ms(t3, t4);
+        double worstAfter = 0;
         for (int i = 0; i < FramesAfter && game.GetEngine().FreeingCount() > 0; ++i) {
             const auto t5 = Clock::now();
             game.Frame();
             worstAfter = std::max(worstAfter, Ms(t5, Clock::now()));
         }
         after.push_back(worstAfter);
+        // Then ordinary frames of the new level: their mean, steps and all.
+        const FramePhaseTimes beforeFloor = engine.GetPhaseTimes();
+        const auto t6 = Clock::now();
+        for (int i = 0; i < FloorFrames; ++i) game.Frame();
+        floors.push_back(Ms(t6, Clock::now()) / FloorFrames);
+        addPhases(floorPhases, beforeFloor);
         const double total = switchFrame + Ms(t1, t2);
         switches.push_back(total);
         winFrames.push_back(worstWinFrame);
         behind.push_back(Ms(t2, t3));
-        floors.push_back(Ms(t3, t4));
         state.SetIterationTime(total / 1000);
     }
     if (PrefsData::GetLevelCount.Get() != firstCount + int32_t(state.iterations()))
@@ -220,7 +224,7 @@ void LevelSwitch(benchmark::State& state) {
     };
     const double n = double(state.iterations());
     printPhases("level switch, its two frames", switchPhases, n);
-    printPhases("two ordinary frames", floorPhases, n / 2);
+    printPhases("two ordinary frames", floorPhases, n * FloorFrames / 2);
 }
 BENCHMARK(LevelSwitch)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
