@@ -63,26 +63,28 @@ public:
     // type until a component is added or freed; a kept component that has
     // since been destroyed sends the search round again.
     template <class T> T* GetComponent() const {
-        const void* type = &detail::ComponentTypeKey<T>;
-        for (const Lookup& l : _lookups)
-            if (l.type == type && (!l.component || !l.component->_destroyed)) return static_cast<T*>(l.found);
-        T* found = nullptr;
         Component* component = nullptr;
-        for (const auto& c : _components)
-            if (!c->_destroyed)
-                if (T* t = dynamic_cast<T*>(c.get())) {
-                    found = t;
-                    component = c.get();
-                    break;
-                }
-        Remember(type, component, found);
-        return found;
+        return FirstOf<T>(component);
+    }
+    // Every component of this object that is (or implements) T, in order,
+    // through `f(T&)`: the interface asks this of every object every frame,
+    // so the kept first answer says where to start (and, a miss, that there
+    // is nothing), and nothing is allocated.
+    template <class T, class F> void ForEachComponent(F&& f) const {
+        Component* firstComponent = nullptr;
+        T* first = FirstOf<T>(firstComponent);
+        if (!first) return;
+        size_t i = 0;
+        while (i < _components.size() && _components[i].get() != firstComponent) ++i;
+        if (i == _components.size()) i = 0; // not where the kept answer says: look at them all
+        else f(*first), ++i;
+        for (; i < _components.size(); ++i)
+            if (Component* c = _components[i].get(); !c->_destroyed)
+                if (T* t = dynamic_cast<T*>(c)) f(*t);
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : _components)
-            if (!c->_destroyed)
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        ForEachComponent<T>([&](T& t) { out.push_back(&t); });
         return out;
     }
     // Depth first, this object first; inactive objects only when asked.
@@ -119,6 +121,26 @@ private:
     GameObject(Engine& engine, std::string name);
     void Attach(std::unique_ptr<Component> component);
     void Remember(const void* type, Component* component, void* found) const;
+    // GetComponent's answer, and the component it is, as a Component.
+    template <class T> T* FirstOf(Component*& component) const {
+        const void* type = &detail::ComponentTypeKey<T>;
+        for (const Lookup& l : _lookups)
+            if (l.type == type && (!l.component || !l.component->_destroyed)) {
+                component = l.component;
+                return static_cast<T*>(l.found);
+            }
+        T* found = nullptr;
+        component = nullptr;
+        for (const auto& c : _components)
+            if (!c->_destroyed)
+                if (T* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    component = c.get();
+                    break;
+                }
+        Remember(type, component, found);
+        return found;
+    }
     // A component going away (Component's destructor).
     void ForgetLookups() { _lookups.clear(); }
     void OnParentChanged();

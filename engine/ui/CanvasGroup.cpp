@@ -8,13 +8,13 @@ namespace wf {
 
 CanvasGroup::Effect CanvasGroup::Apply(const GameObject& object, Effect inherited) {
     Effect e = inherited;
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (!group->IsEnabled()) continue;
-        if (group->ignoreParentGroups) e = Effect{};
-        e.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-        e.interactable = e.interactable && group->interactable;
-        e.blocksRaycasts = e.blocksRaycasts && group->blocksRaycasts;
-    }
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+        if (!group.IsEnabled()) return;
+        if (group.ignoreParentGroups) e = Effect{};
+        e.alpha *= std::clamp(group.alpha, 0.0f, 1.0f);
+        e.interactable = e.interactable && group.interactable;
+        e.blocksRaycasts = e.blocksRaycasts && group.blocksRaycasts;
+    });
     return e;
 }
 

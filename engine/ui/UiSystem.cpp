@@ -101,11 +101,11 @@ void UiSystem::LayOut(GameObject& object, const Frame& parent, bool isCanvasRoot
         here.rect = rect->GetLayoutRect();
         here.toScreen = rect->GetLocalToScreen();
     }
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (!Handles(*graphic)) continue;
-        const bool catches = graphic->raycastTarget && here.groups.blocksRaycasts;
-        _drawn.push_back({Ref<Graphic>(graphic), here.groups.alpha, catches});
-    }
+    object.ForEachComponent<Graphic>([&](Graphic& graphic) {
+        if (!Handles(graphic)) return;
+        const bool catches = graphic.raycastTarget && here.groups.blocksRaycasts;
+        _drawn.push_back({Ref<Graphic>(&graphic), here.groups.alpha, catches});
+    });
     for (Transform* child : object.GetTransform().GetChildren()) LayOut(child->GetGameObject(), here, false);
 }
 

@@ -231,11 +231,17 @@ TEST(Lifecycle, GetComponentFollowsAddsAndRemovals) {
     EXPECT_EQ(go.GetComponent<IGreeter>(), &hello);
     EXPECT_EQ(go.GetComponent<Component>(), static_cast<Component*>(&derived));
     auto& plain = go.AddComponent<Plain>();
+    // All of them, in order, from the kept first answer on.
+    EXPECT_EQ(go.GetComponents<Plain>(), (std::vector<Plain*>{&derived, &plain}));
+    EXPECT_EQ(go.GetComponents<IGreeter>(), (std::vector<IGreeter*>{&hello}));
+    EXPECT_EQ(go.GetComponents<Component>().size(), 3u);
 
     Destroy(derived);
     EXPECT_EQ(go.GetComponent<Plain>(), &derived) << "there until the end of the frame";
     engine.Tick(Frame);
     EXPECT_EQ(go.GetComponent<Derived>(), nullptr);
+    EXPECT_TRUE(go.GetComponents<Derived>().empty());
+    EXPECT_EQ(go.GetComponents<Plain>(), (std::vector<Plain*>{&plain}));
     EXPECT_EQ(go.GetComponent<Plain>(), &plain);
     EXPECT_EQ(go.GetComponent<Component>(), static_cast<Component*>(&hello));
     Destroy(plain);
@@ -244,7 +250,9 @@ TEST(Lifecycle, GetComponentFollowsAddsAndRemovals) {
     EXPECT_EQ(go.GetComponent<Plain>(), nullptr);
     EXPECT_EQ(go.GetComponent<IGreeter>(), nullptr);
     EXPECT_EQ(go.GetComponent<Component>(), nullptr);
+    EXPECT_TRUE(go.GetComponents<Component>().empty());
     auto& again = go.AddComponent<Derived>();
+    EXPECT_EQ(go.GetComponents<Plain>(), (std::vector<Plain*>{&again})) << "a miss kept before the add";
     EXPECT_EQ(go.GetComponent<Plain>(), &again);
 }
 
@@ -265,6 +273,27 @@ TEST(Lifecycle, GetComponentSkipsComponentsDestroyedEarlierInTheSameDestroy) {
     Destroy(go);
     engine.Tick(Frame);
     EXPECT_EQ(seen, nullptr);
+}
+
+// The plural, asked in an OnDestroy, skips what is destroyed already too,
+// the kept first answer among them.
+struct ManyProber : Component {
+    std::vector<Plain*>* seen = nullptr;
+    void OnDestroy() override { *seen = GetGameObject().GetComponents<Plain>(); }
+};
+
+TEST(Lifecycle, GetComponentsSkipsComponentsDestroyedEarlierInTheSameDestroy) {
+    Engine engine;
+    GameObject& go = GameObject::Create("Go");
+    auto& first = go.AddComponent<Plain>();
+    std::vector<Plain*> seen{&first};
+    go.AddComponent<ManyProber>().seen = &seen;
+    auto& last = go.AddComponent<Plain>();
+    EXPECT_EQ(go.GetComponents<Plain>(), (std::vector<Plain*>{&first, &last}));
+    Destroy(go);
+    engine.Tick(Frame);
+    // Its OnDestroy comes after the first Plain's, before the last one's.
+    EXPECT_EQ(seen, (std::vector<Plain*>{&last}));
 }
 
 TEST(Lifecycle, FindWithTagSeesOnlyActiveObjects) {
