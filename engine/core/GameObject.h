@@ -76,8 +76,12 @@ public:
         if (!first) return;
         size_t i = 0;
         while (i < _components.size() && _components[i].get() != firstComponent) ++i;
-        if (i == _components.size()) i = 0; // not where the kept answer says: look at them all
-        else f(*first), ++i;
+        if (i == _components.size()) {
+            i = 0; // not where the kept answer says: look at them all
+        } else {
+            f(*first);
+            ++i;
+        }
         for (; i < _components.size(); ++i)
             if (Component* c = _components[i].get(); !c->_destroyed)
                 if (T* t = dynamic_cast<T*>(c)) f(*t);

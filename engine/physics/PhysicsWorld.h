@@ -201,6 +201,9 @@ private:
     static std::vector<Collider*> QueriedColliders(const std::vector<const btCollisionObject*>& found, uint32_t layerMask,
                                                    QueryTriggerInteraction triggers);
     bool LayersCollide(int a, int b) const { return _settings.GetLayerCollision(a, b); }
+    // True, once, for an object of the tree being destroyed (its pairs are
+    // gone and its surroundings woken): it is struck off as it leaves.
+    bool TakeDeparting(const btCollisionObject& object);
 
     Engine& _engine;
     PhysicsSettings _settings;
@@ -236,7 +239,6 @@ private:
     // Bullet objects of a tree being destroyed whose pairs are gone and
     // whose neighbours are woken already, until each leaves (sorted).
     std::vector<const btCollisionObject*> _departing;
-    bool Departing(const btCollisionObject& object);
     uint32_t _nextColliderId = 1;
     bool _structureDirty = true;
     bool _depthDirty = true;

@@ -217,7 +217,8 @@ void PhysicsWorld::BuildColliderObject(Collider& c) {
 
 void PhysicsWorld::DestroyColliderObject(Collider& c) {
     if (!c._object) return;
-    if (!c._body && !Departing(*c._object)) WakeBodiesNear(*c._object); // whatever rested on it must fall
+    const bool departed = TakeDeparting(*c._object);
+    if (!c._body && !departed) WakeBodiesNear(*c._object); // whatever rested on it must fall
     _world->removeCollisionObject(c._object.get());
     c._object.reset();
 }
@@ -310,8 +311,8 @@ void PhysicsWorld::OnTreeDestroying(size_t objects) {
 
 void PhysicsWorld::OnTreeDestroyed() { _departing.clear(); }
 
-bool PhysicsWorld::Departing(const btCollisionObject& object) {
-    // Asked once, as the object leaves: its memory may hold another object next.
+bool PhysicsWorld::TakeDeparting(const btCollisionObject& object) {
+    // Struck off at once: its memory may hold another object next.
     if (_departing.empty()) return false;
     const auto at = std::lower_bound(_departing.begin(), _departing.end(), &object);
     if (at == _departing.end() || *at != &object) return false;
@@ -321,7 +322,7 @@ bool PhysicsWorld::Departing(const btCollisionObject& object) {
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& b) {
     if (!b._inWorld || !b._body) return;
-    if (!Departing(*b._body)) WakeBodiesNear(*b._body);
+    if (!TakeDeparting(*b._body)) WakeBodiesNear(*b._body);
     _world->removeRigidBody(b._body.get());
     b._inWorld = false;
 }

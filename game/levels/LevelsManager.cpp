@@ -285,7 +285,6 @@ void LevelsManager::SpawnTheLevel(GameState state) {
         IProgressionReporter::Report(reportStart);
         if (Transform* pivot = punchPivot.Get()) pivot->SetParent(nullptr, true);
         RespawnALevel();
-
         break;
     }
     case GameState::LevelStart:

@@ -60,6 +60,13 @@ struct DesignerFolder {
     TempDir dir;
 };
 
+// The session's game reading `designer`'s copies over the built-in assets,
+// until its first level shows.
+bool PlayFrom(const DesignerFolder& designer, PlaySession& s) {
+    Resources::SetRoots({designer.dir.path}, WEBFLING_ASSET_ROOT);
+    return s.RunUntil([&] { return s.Level() != nullptr; }, 10);
+}
+
 PuppetCounter* Counter(const PlaySession& s) {
     return s.Level() ? s.Level()->GetGameObject().GetComponent<PuppetCounter>() : nullptr;
 }
@@ -109,8 +116,7 @@ TEST(DesignerReload, AnEditedLevelSavedIsWhatTheReloadBuilds) {
     DesignerFolder designer("save-edited-assets");
     const fs::path levelFile = designer.Copy("NewLevels/Level1.json");
     PlaySession s(prefs.path); // a fresh install: Level1
-    Resources::SetRoots({designer.dir.path}, WEBFLING_ASSET_ROOT);
-    ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10));
+    ASSERT_TRUE(PlayFrom(designer, s));
     s.Frame(30);
 
     // As the inspector edits: the value set, and the edit noted.
@@ -147,8 +153,7 @@ TEST(DesignerReload, ABrokenFileKeepsTheLevelPlayingAndItsFixReloadsIt) {
     const fs::path levelFile = designer.Copy("NewLevels/Level1.json");
     const fs::path puppetFile = designer.Copy("Puppets/Puppet.json");
     PlaySession s(prefs.path); // a fresh install: Level1
-    Resources::SetRoots({designer.dir.path}, WEBFLING_ASSET_ROOT);
-    ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10));
+    ASSERT_TRUE(PlayFrom(designer, s));
 
     std::string error;
     auto watcher = InotifyFileWatcher::Open(error);
@@ -214,8 +219,7 @@ TEST_P(HeldAcrossReload, TheReloadLetsGoAndTheNextTouchGrabs) {
     DesignerFolder designer("reload-held-assets");
     const fs::path levelFile = designer.Copy("NewLevels/Level1.json");
     PlaySession s(prefs.path); // a fresh install: Level1
-    Resources::SetRoots({designer.dir.path}, WEBFLING_ASSET_ROOT);
-    ASSERT_TRUE(s.RunUntil([&] { return s.Level() != nullptr; }, 10));
+    ASSERT_TRUE(PlayFrom(designer, s));
     s.Frame(60); // the puppets find their feet
 
     std::string error;
